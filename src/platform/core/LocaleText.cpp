@@ -16,8 +16,14 @@ QByteArray localeCodeset() {
     return codeset && *codeset ? QByteArray(codeset) : QByteArray("UTF-8");
 }
 
+// The plain C locale (ASCII) counts as UTF-8, as it does for Qt: only a locale that names another
+// code page (Big5 under zh_TW.BIG5) changes the bytes.
 bool isUtf8(const QByteArray& codeset) {
-    return codeset.compare("UTF-8", Qt::CaseInsensitive) == 0 || codeset.compare("utf8", Qt::CaseInsensitive) == 0;
+    for (const char* name : {"UTF-8", "utf8", "ANSI_X3.4-1968", "ASCII", "US-ASCII"}) {
+        if (codeset.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // Converts with iconv; characters the target cannot hold become '?'.

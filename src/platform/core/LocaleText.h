@@ -6,7 +6,7 @@
 namespace zrx {
 
 // Text as the files of the program's family hold it: in the locale's code page (Big5 under a
-// Traditional Chinese locale, UTF-8 under a UTF-8 one).
+// Traditional Chinese locale, UTF-8 under a UTF-8 or the plain C locale).
 QByteArray encodeForLocale(const QString& text);
 QString decodeFromLocale(const QByteArray& bytes);
 
