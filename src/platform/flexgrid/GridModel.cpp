@@ -217,21 +217,27 @@ void GridModel::setSeparators(QChar colSeparator, QChar rowSeparator) {
 }
 
 int GridModel::addItem(const QString& line, int beforeRow) {
-    const int at = (beforeRow < 0 || beforeRow > rows()) ? rows() : beforeRow;
-    Row r;
+    QStringList cells;
     if (!line.isEmpty() && cols_ > 0) {
-        r.cells.reserve(cols_);
+        cells.reserve(cols_);
         qsizetype start = 0;
-        while (r.cells.size() < cols_) {
+        while (cells.size() < cols_) {
             const qsizetype end = line.indexOf(colSeparator_, start);
             if (end < 0) {
-                r.cells.append(line.mid(start));
+                cells.append(line.mid(start));
                 break;
             }
-            r.cells.append(line.mid(start, end - start));
+            cells.append(line.mid(start, end - start));
             start = end + 1;
         }
     }
+    return addRow(cells, beforeRow);
+}
+
+int GridModel::addRow(const QStringList& cells, int beforeRow) {
+    const int at = (beforeRow < 0 || beforeRow > rows()) ? rows() : beforeRow;
+    Row r;
+    r.cells = cells.size() > cols_ ? cells.mid(0, cols_) : cells;
     if (redraw_)
         beginInsertRows(QModelIndex(), at, at);
     rows_.insert(rows_.begin() + at, std::move(r));
@@ -249,7 +255,9 @@ void GridModel::removeItem(int row) {
     rows_.erase(rows_.begin() + row);
     if (redraw_)
         endRemoveRows();
-    if (row_ >= rows())
+    if (row < row_)
+        --row_;
+    else if (row_ >= rows())
         setRow(rows() - 1 >= fixedRows_ ? rows() - 1 : -1);
 }
 

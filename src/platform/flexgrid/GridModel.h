@@ -84,6 +84,9 @@ public:
     // the column count are dropped, missing fields are left empty; an empty line adds an empty row.
     // Returns the new row's index.
     int addItem(const QString& line, int beforeRow = -1);
+    // Adds one row from cells already cut (no separator is looked at, so a cell may hold any text);
+    // cells beyond the column count are dropped. Returns the new row's index.
+    int addRow(const QStringList& cells, int beforeRow = -1);
     void removeItem(int row);
 
     // Empties the text and the colours of every cell; rows, columns, row data and flags stay.
