@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QTextDocumentFragment>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace zrx::test {
@@ -29,6 +31,19 @@ QString PdfContents::pageText(int page) const {
         if (word.page == page)
             texts.append(word.text);
     return texts.join(QLatin1Char(' '));
+}
+
+QString PdfContents::lineText(int page, double topTwips, double toleranceTwips) const {
+    QVector<PdfWord> line;
+    for (const PdfWord& word : words)
+        if (word.page == page && std::abs(word.yMinTwips - topTwips) <= toleranceTwips)
+            line.append(word);
+    std::sort(line.begin(), line.end(),
+              [](const PdfWord& a, const PdfWord& b) { return a.xMinTwips < b.xMinTwips; });
+    QString text;
+    for (const PdfWord& word : line)
+        text += word.text;
+    return text;
 }
 
 PdfContents readPdf(const QString& path) {

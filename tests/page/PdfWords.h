@@ -22,6 +22,9 @@ struct PdfContents {
     QVector<PdfWord> wordsOn(int page) const;
     // The first word on the page that starts with `prefix`; an empty word when there is none.
     PdfWord find(int page, const QString& prefix) const;
+    // The words of a page whose tops lie within `toleranceTwips` of `topTwips`, left to right,
+    // joined without blanks (the reader splits a text where its font changes).
+    QString lineText(int page, double topTwips, double toleranceTwips = 60) const;
     // All words of a page joined by blanks, in reading order.
     QString pageText(int page) const;
 };
