@@ -1,0 +1,69 @@
+// Report D, 分店訂貨檢查表: every material of the chosen part of the master beside the chosen
+// stores' orders, ordered or not, so that head office sees what a store did not order.
+
+#include "db/Literals.h"
+#include "db/tables/TableRules.h"
+#include "platform/ado/Recordset.h"
+#include "preview/PrintJob.h"
+#include "startup/Logging.h"
+#include "summary/ReportFrame.h"
+
+namespace zrx {
+
+using reports::ReportRun;
+
+ReportOutcome RunReportD(ReportContext& ctx) {
+    ReportRun run(ctx);
+    try {
+        if (!run.checkDates())
+            return ReportOutcome::Refused;
+        run.disableMainWindow();
+        run.collectStores();
+        if (run.storeCount() == 0)
+            return run.refuse(reports::kMsgChooseStores);
+        const QString filter = run.orderFilter(tables::kStoreOrdersOnly);
+
+        PrintJob& job = run.loadPreview();
+        job.fvHeader = QStringLiteral("分店訂貨檢查表(D)");
+        job.fvProgID = ctx.programId + QStringLiteral("(D)");
+        if (!run.applyStoreLimit(job))
+            return ReportOutcome::Refused;
+        job.ResetPage(run.storeCount() + 5);
+
+        page::PageBuilder& vsp = job.vsp();
+        vsp.setFontName(QStringLiteral("新細明體"));
+        vsp.startDocument();
+        vsp.setTableSeparators(QStringLiteral("|;"));
+        vsp.setTextAlign(6);
+        vsp.setFontSize(12);
+        // The export table's title line is that of Report A; the page title says 檢查表.
+        run.headingBlock(job, QStringLiteral("分店訂貨統計表"), QStringLiteral("訂貨日期："),
+                         QStringLiteral("~"));
+        run.printStoreHeading(job);
+        job.AddFGLine(run.storeTableHeading());
+
+        auto materials = run.open(QStringLiteral("  SELECT MatNo, MatName , MatUnit , MatType ") +
+                                  QStringLiteral("  From MatList ") + QStringLiteral(" where 1 = 1 ") +
+                                  run.materialConditions() + QStringLiteral(" Order By MatType , MatNo"));
+        if (materials->eof())
+            return run.refuse(QStringLiteral("無物料主檔資料"));
+        for (; !materials->eof(); materials->moveNext()) {
+            const QString matNo = materials->text(QStringLiteral("MatNo"));
+            const QString matName = materials->text(QStringLiteral("MatName"));
+            const QString matUnit = materials->text(QStringLiteral("MatUnit"));
+            // Every material gets its line; one nobody ordered shows 0 throughout.
+            auto figures =
+                run.open(ReportRun::perMaterialQuery(QStringLiteral(" From MATorder"), filter, matName));
+            run.storeLine(job, matNo, matName, matUnit, *figures);
+        }
+
+        vsp.endDocument();
+        run.showPreview(job, PreviewShow::Modal);
+        return ReportOutcome::Shown;
+    } catch (const std::exception&) {
+        WriteErrLog(QStringLiteral("fmZRX711_cmdPrintD_Click"));
+        return ReportOutcome::Failed;
+    }
+}
+
+} // namespace zrx
