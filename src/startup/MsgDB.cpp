@@ -8,16 +8,23 @@
 #include "startup/Config.h"
 #include "startup/Logging.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace zrx {
 
 namespace {
 
-// The catalogue stays open from start-up to the end of the process.
+// The catalogue stays open from start-up to the end of the process. It is let go when the
+// application object ends, while the database drivers still exist; without an application object
+// the process end simply drops it.
 std::unique_ptr<catalogue::MessageCatalogue>& MsgCN() {
-    static std::unique_ptr<catalogue::MessageCatalogue> catalogue;
-    return catalogue;
+    static auto* catalogue = new std::unique_ptr<catalogue::MessageCatalogue>();
+    return *catalogue;
+}
+
+void closeCatalogue() {
+    MsgCN().reset();
 }
 
 QString lookUp(const QString& tag, const QString& messageId, const std::optional<QString>& p1,
@@ -66,6 +73,11 @@ bool InitMsgDB() {
             return false;
         }
         MsgCN() = catalogue::MessageCatalogue::open(path);
+        static bool closedAtEnd = false;
+        if (!closedAtEnd && QCoreApplication::instance()) {
+            qAddPostRoutine(closeCatalogue);
+            closedAtEnd = true;
+        }
         result = true;
     } catch (const std::exception&) {
         WriteErrLog(QStringLiteral("InitMsgDB"));
