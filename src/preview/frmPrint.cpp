@@ -11,11 +11,11 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -160,9 +160,6 @@ frmPrint::frmPrint()
     connect(cmdExit, &QPushButton::clicked, this, &frmPrint::cmdExit_Click);
     connect(cmdSaveDoc, &QPushButton::clicked, this, &frmPrint::cmdSaveDoc_Click);
     connect(cmdSaveXLS, &QPushButton::clicked, this, &frmPrint::cmdSaveXLS_Click);
-    // 離開 is the window's cancel button.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &frmPrint::cmdExit_Click);
 
     Form_Load();
 }
@@ -222,6 +219,15 @@ void frmPrint::showPreview(bool wait) {
     loop.exec();
     if (self)
         self->setWindowModality(Qt::NonModal);
+}
+
+void frmPrint::keyPressEvent(QKeyEvent* event) {
+    // 離開 is the window's cancel button: Esc anywhere in the window leaves it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdExit_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmPrint::hideEvent(QHideEvent* event) {
