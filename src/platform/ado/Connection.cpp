@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -53,7 +54,8 @@ sqlite3_stmt* sqliteStatement(const QSqlQuery& query) {
 
 // Left(text, n): the first n characters of the text; NULL stays NULL.
 void sqliteLeft(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
+        sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(context);
         return;
     }
@@ -94,9 +96,14 @@ QVariant sqliteDateValue(const QVariant& raw) {
     if (raw.typeId() != QMetaType::QString)
         return raw;
     const QString text = raw.toString().trimmed();
-    static const char* const formats[] = {"yyyy/MM/dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy/MM/dd HH:mm",
-                                          "yyyy-MM-dd HH:mm",    "yyyy/MM/dd",          "yyyy-MM-dd",
-                                          "yyyy-MM-ddTHH:mm:ss", "yyyy/MM/dd HH:mm:ss.zzz",
+    static const char* const formats[] = {"yyyy/MM/dd HH:mm:ss",
+                                          "yyyy-MM-dd HH:mm:ss",
+                                          "yyyy/MM/dd HH:mm",
+                                          "yyyy-MM-dd HH:mm",
+                                          "yyyy/MM/dd",
+                                          "yyyy-MM-dd",
+                                          "yyyy-MM-ddTHH:mm:ss",
+                                          "yyyy/MM/dd HH:mm:ss.zzz",
                                           "yyyy-MM-dd HH:mm:ss.zzz"};
     for (const char* format : formats) {
         const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
@@ -106,11 +113,42 @@ QVariant sqliteDateValue(const QVariant& raw) {
     return raw;
 }
 
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Connections still alive when the process ends (the shared head-office connection lives in a
+// static) must be released before Qt SQL's own list of connections goes. This list is made just
+// after the first connection is added there, so it is destroyed first and releases them.
+bool sqlShutDown = false;
+
+struct LiveStates {
+    QSet<ConnectionState*> states;
+    ~LiveStates() {
+        sqlShutDown = true;
+        for (ConnectionState* state : std::as_const(states))
+            state->release();
+    }
+};
+
+LiveStates& liveStates() {
+    static LiveStates live;
+    return live;
+}
 
 } // namespace
 
 ConnectionState::~ConnectionState() {
+    if (sqlShutDown)
+        return;
+    release();
+    liveStates().states.remove(this);
+}
+
+void ConnectionState::release() {
+    if (released)
+        return;
+    released = true;
     if (db.isValid()) {
         if (db.isOpen())
             db.close();
@@ -126,7 +164,8 @@ QString adaptSqlForSqlite(const QString& sql) {
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+            c == QLatin1Char('[')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             qsizetype j = i + 1;
             while (j < n) {
@@ -194,7 +233,8 @@ Recordset::Recordset(std::shared_ptr<ConnectionState> state, std::unique_ptr<QSq
         return;
     }
     const QSqlRecord record = query_->record();
-    sqlite3_stmt* stmt = state_->settings.family == ProviderFamily::SQLite ? sqliteStatement(*query_) : nullptr;
+    sqlite3_stmt* stmt =
+        state_->settings.family == ProviderFamily::SQLite ? sqliteStatement(*query_) : nullptr;
     for (int i = 0; i < record.count(); ++i) {
         names_.append(record.fieldName(i));
         bool date = false;
@@ -210,7 +250,9 @@ Recordset::Recordset(std::shared_ptr<ConnectionState> state, std::unique_ptr<QSq
     readRow();
 }
 
-Recordset::~Recordset() { close(); }
+Recordset::~Recordset() {
+    close();
+}
 
 void Recordset::readRow() {
     row_.clear();
@@ -233,17 +275,24 @@ void Recordset::readRow() {
     }
 }
 
-bool Recordset::eof() const { return eof_; }
+bool Recordset::eof() const {
+    return eof_;
+}
 
 void Recordset::moveNext() {
     if (eof_)
-        throw Failure(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Failure(3021,
+                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     readRow();
 }
 
-int Recordset::fieldCount() const { return int(names_.size()); }
+int Recordset::fieldCount() const {
+    return int(names_.size());
+}
 
-QString Recordset::fieldName(int index) const { return names_.value(checkedIndex(index)); }
+QString Recordset::fieldName(int index) const {
+    return names_.value(checkedIndex(index));
+}
 
 int Recordset::fieldIndex(const QString& name) const {
     for (int i = 0; i < names_.size(); ++i) {
@@ -273,11 +322,14 @@ int Recordset::checkedIndex(const QString& name) const {
 QVariant Recordset::value(int index) const {
     checkedIndex(index);
     if (eof_)
-        throw Failure(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Failure(3021,
+                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     return row_[index];
 }
 
-QVariant Recordset::value(const QString& name) const { return value(checkedIndex(name)); }
+QVariant Recordset::value(const QString& name) const {
+    return value(checkedIndex(name));
+}
 
 QString Recordset::text(int index) const {
     const QVariant v = value(index);
@@ -304,9 +356,13 @@ QString Recordset::text(int index) const {
     }
 }
 
-QString Recordset::text(const QString& name) const { return text(checkedIndex(name)); }
+QString Recordset::text(const QString& name) const {
+    return text(checkedIndex(name));
+}
 
-bool Recordset::isNull(int index) const { return value(index).isNull(); }
+bool Recordset::isNull(int index) const {
+    return value(index).isNull();
+}
 
 bool Recordset::isDate(int index) const {
     checkedIndex(index);
@@ -316,7 +372,9 @@ bool Recordset::isDate(int index) const {
     return type == QMetaType::QDateTime || type == QMetaType::QDate;
 }
 
-bool Recordset::isDate(const QString& name) const { return isDate(checkedIndex(name)); }
+bool Recordset::isDate(const QString& name) const {
+    return isDate(checkedIndex(name));
+}
 
 void Recordset::close() {
     if (query_) {
@@ -327,18 +385,30 @@ void Recordset::close() {
     eof_ = true;
 }
 
-bool Recordset::isOpen() const { return query_ != nullptr; }
+bool Recordset::isOpen() const {
+    return query_ != nullptr;
+}
 
 // ----- Connection -----
 
 Connection::Connection() = default;
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
-void Connection::setConnectionString(const QString& text) { connectionString_ = text; }
-QString Connection::connectionString() const { return connectionString_; }
-void Connection::setConnectionTimeout(int seconds) { connectionTimeout_ = qMax(0, seconds); }
-int Connection::connectionTimeout() const { return connectionTimeout_; }
+void Connection::setConnectionString(const QString& text) {
+    connectionString_ = text;
+}
+QString Connection::connectionString() const {
+    return connectionString_;
+}
+void Connection::setConnectionTimeout(int seconds) {
+    connectionTimeout_ = qMax(0, seconds);
+}
+int Connection::connectionTimeout() const {
+    return connectionTimeout_;
+}
 
 void Connection::setCommandTimeout(int seconds) {
     commandTimeout_ = qMax(0, seconds);
@@ -348,13 +418,17 @@ void Connection::setCommandTimeout(int seconds) {
     }
 }
 
-int Connection::commandTimeout() const { return commandTimeout_; }
+int Connection::commandTimeout() const {
+    return commandTimeout_;
+}
 
 QString Connection::provider() const {
     return mapProvider(connectionString_, 0).provider;
 }
 
-ProviderFamily Connection::family() const { return mapProvider(connectionString_, 0).family; }
+ProviderFamily Connection::family() const {
+    return mapProvider(connectionString_, 0).family;
+}
 
 void Connection::open() {
     if (isOpen())
@@ -363,11 +437,12 @@ void Connection::open() {
     const DriverSettings settings = mapProvider(connectionString_, connectionTimeout_);
     switch (settings.family) {
     case ProviderFamily::Jet:
-        throw Failure(kProviderNotFound,
-                      QStringLiteral("Provider %1 cannot be used here: an Access (Jet/ACE) database cannot be "
-                                     "opened as the head-office database. Use SQLite, PostgreSQL or an ODBC "
-                                     "source.")
-                          .arg(settings.provider));
+        throw Failure(
+            kProviderNotFound,
+            QStringLiteral("Provider %1 cannot be used here: an Access (Jet/ACE) database cannot be "
+                           "opened as the head-office database. Use SQLite, PostgreSQL or an ODBC "
+                           "source.")
+                .arg(settings.provider));
     case ProviderFamily::Unknown:
         throw Failure(kProviderNotFound,
                       QStringLiteral("Provider cannot be found: %1").arg(settings.provider));
@@ -393,6 +468,7 @@ void Connection::open() {
         QStringLiteral("zrx-ado-%1").arg(connectionCounter.fetch_add(1) + 1));
     state->settings = settings;
     state->db = QSqlDatabase::addDatabase(settings.qtDriver, state->connectionName);
+    liveStates().states.insert(state.get());
     state->db.setDatabaseName(settings.databaseName);
     if (!settings.hostName.isEmpty())
         state->db.setHostName(settings.hostName);
@@ -421,11 +497,17 @@ void Connection::open() {
     state_ = std::move(state);
 }
 
-bool Connection::isOpen() const { return state_ && state_->db.isOpen(); }
+bool Connection::isOpen() const {
+    return state_ && state_->db.isOpen();
+}
 
-void Connection::close() { state_.reset(); }
+void Connection::close() {
+    state_.reset();
+}
 
-QSqlDatabase Connection::database() const { return state_ ? state_->db : QSqlDatabase(); }
+QSqlDatabase Connection::database() const {
+    return state_ ? state_->db : QSqlDatabase();
+}
 
 QString Connection::adaptedSql(const QString& sql) const {
     if (family() == ProviderFamily::SQLite)
@@ -438,7 +520,8 @@ namespace {
 std::unique_ptr<Recordset> runStatement(const std::shared_ptr<ConnectionState>& state, const QString& sql,
                                         int timeoutSeconds, const QString* parameter) {
     if (!state || !state->db.isOpen())
-        throw Failure(kOperationClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw Failure(kOperationClosed,
+                      QStringLiteral("Operation is not allowed when the object is closed."));
     const bool sqlite = state->settings.family == ProviderFamily::SQLite;
     const QString text = sqlite ? adaptSqlForSqlite(sql) : sql;
     auto query = std::make_unique<QSqlQuery>(state->db);
@@ -488,9 +571,15 @@ std::unique_ptr<Recordset> Connection::execute(const QString& sql) {
 
 // ----- Command -----
 
-void Command::setActiveConnection(const std::shared_ptr<Connection>& connection) { connection_ = connection; }
-void Command::setCommandText(const QString& sql) { commandText_ = sql; }
-void Command::setCommandTimeout(int seconds) { commandTimeout_ = qMax(0, seconds); }
+void Command::setActiveConnection(const std::shared_ptr<Connection>& connection) {
+    connection_ = connection;
+}
+void Command::setCommandText(const QString& sql) {
+    commandText_ = sql;
+}
+void Command::setCommandTimeout(int seconds) {
+    commandTimeout_ = qMax(0, seconds);
+}
 
 std::unique_ptr<Recordset> Command::execute(const QString& parameterValue) {
     if (!connection_)

@@ -12,8 +12,11 @@ namespace zrx::ado {
 struct ConnectionState {
     explicit ConnectionState(const QString& name) : connectionName(name) {}
     ~ConnectionState();
+    // Closes and removes the Qt connection; once only.
+    void release();
 
     QString connectionName;
+    bool released = false;
     QSqlDatabase db;
     DriverSettings settings;
     // The statement in progress on SQLite, for its time-out.

@@ -7,8 +7,8 @@ namespace zrx::ado {
 
 // One name=value pair of a connection string, with the place of its value in the text.
 struct ConnectionStringPart {
-    QString name;  // as written, blanks around it removed
-    QString value; // unquoted: "a;b" and {a;b} give a;b, a doubled quote inside quotes gives one
+    QString name;              // as written, blanks around it removed
+    QString value;             // unquoted: "a;b" and {a;b} give a;b, a doubled quote inside quotes gives one
     qsizetype valueStart = 0;  // where the value (with its quotes) starts in the text
     qsizetype valueLength = 0; // its length in the text, quotes included
 };

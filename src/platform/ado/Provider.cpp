@@ -29,7 +29,14 @@ QString odbcValue(const QString& value) {
     return value;
 }
 
+// Driver names are always braced: they often hold blanks.
 void addOdbc(QStringList& out, const QString& name, const QString& value) {
+    if (name.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0) {
+        QString escaped = value;
+        escaped.replace(QStringLiteral("}"), QStringLiteral("}}"));
+        out.append(name + QStringLiteral("={") + escaped + QLatin1Char('}'));
+        return;
+    }
     out.append(name + QLatin1Char('=') + odbcValue(value));
 }
 
