@@ -1,6 +1,8 @@
 #include "common/Globals.h"
+#include "db/Connect.h"
 #include "platform/core/SingleInstance.h"
 #include "startup/Config.h"
+#include "startup/Params.h"
 #include "startup/Startup.h"
 
 #include <QApplication>
@@ -23,8 +25,8 @@ int main(int argc, char* argv[]) {
     steps.enterProgramFolder = [] { QDir::setCurrent(G().programFolder); };
     steps.initGlobal = [] { InitGlobal(); };
     steps.initMsgDB = [] { return false; };
-    steps.initGCNT = [] { return false; };
-    steps.initZRX = [] {};
+    steps.initGCNT = [] { return basADODB_InitGCNT(); };
+    steps.initZRX = [] { InitZRX(); };
     steps.createMainForm = [] { return new QWidget; };
     steps.setRight = [](const QString&, QString&, QWidget*) { return true; };
     steps.localMsg = [](const QString&) { return QString(); };
