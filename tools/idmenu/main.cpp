@@ -243,21 +243,23 @@ int right(const Arguments& args) {
     const QString prog = args.option(QStringLiteral("prog"), true).toUpper();
     const QString apid = applicationId(args);
     if (action == QLatin1String("set")) {
+        // The flags are checked before anything is opened.
+        const QString all = flagValue(args, QStringLiteral("all"), QString());
+        const QStringList names = {QStringLiteral("rflag"), QStringLiteral("aflag"), QStringLiteral("dflag"),
+                                   QStringLiteral("uflag"), QStringLiteral("qflag"), QStringLiteral("pflag")};
+        for (const QString& name : names)
+            flagValue(args, name, QString());
+
         MenuDb db(menuConnection());
         MenuRight r = db.right(group, apid, prog)
                           .value_or(MenuRight{group, apid, prog, QStringLiteral("Y"), QStringLiteral("N"),
                                               QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"),
                                               QStringLiteral("N")});
-        if (args.has(QStringLiteral("all"))) {
-            const QString all = flagValue(args, QStringLiteral("all"), QString());
+        if (args.has(QStringLiteral("all")))
             r.rFlag = r.aFlag = r.dFlag = r.uFlag = r.qFlag = r.pFlag = all;
-        }
-        r.rFlag = flagValue(args, QStringLiteral("rflag"), r.rFlag);
-        r.aFlag = flagValue(args, QStringLiteral("aflag"), r.aFlag);
-        r.dFlag = flagValue(args, QStringLiteral("dflag"), r.dFlag);
-        r.uFlag = flagValue(args, QStringLiteral("uflag"), r.uFlag);
-        r.qFlag = flagValue(args, QStringLiteral("qflag"), r.qFlag);
-        r.pFlag = flagValue(args, QStringLiteral("pflag"), r.pFlag);
+        QString* flags[] = {&r.rFlag, &r.aFlag, &r.dFlag, &r.uFlag, &r.qFlag, &r.pFlag};
+        for (qsizetype i = 0; i < names.size(); ++i)
+            *flags[i] = flagValue(args, names[i], *flags[i]);
         r.groupId = group;
         r.apid = apid;
         r.progId = prog;
