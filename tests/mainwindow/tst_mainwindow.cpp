@@ -1,0 +1,541 @@
+// The store order summary window, driven on the offscreen platform against real databases.
+#include "common/Globals.h"
+#include "db/tables/Schema.h"
+#include "platform/ado/Connection.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/flexgrid/ElasticPanel.h"
+#include "platform/flexgrid/FlexGrid.h"
+#include "platform/flexgrid/GridModel.h"
+#include "summary/fmZRX711.h"
+#include "support/ScriptedUi.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace zrx;
+
+namespace {
+
+struct StoreRow {
+    const char* id;
+    const char* manager;
+    const char* zone;
+    int listNo;
+};
+
+// Zones and list numbers out of key order, a list number past 9 (compared as a number), and a
+// store of zone XXX that must never show.
+const StoreRow kStores[] = {
+    {"S03", "陳大文", "A", 2},   {"S01", "林小美", "A", 2}, {"S02", "王一", "A", 1},  {"S10", "李四", "B", 1},
+    {"S99", "倉庫", "XXX", 0},   {"S05", "張三", "0", 10},  {"S06", "趙六", "0", 9},
+};
+// Zone, list number, store ID.
+const QStringList kListedStores = {"S06", "S05", "S02", "S01", "S03", "S10"};
+
+void exec(QSqlQuery& query, const QString& sql) {
+    if (!query.exec(sql))
+        throw std::runtime_error(("seeding failed: " + sql + ": " + query.lastError().text()).toStdString());
+}
+
+// Creates the head-office tables on a fresh database and fills the stores and parameters.
+void seed(QSqlDatabase& db, tables::Dialect dialect, const QString& shiftMatRpt) {
+    tables::createSchema(db, dialect, true);
+    QSqlQuery query(db);
+    for (const StoreRow& s : kStores)
+        exec(query, QStringLiteral("INSERT INTO STORE (StoreID, StoreName, StoreMgr, ZoneNo, ListNo) "
+                                   "VALUES ('%1', '%1 店', '%2', '%3', %4)")
+                        .arg(QLatin1String(s.id), QString::fromUtf8(s.manager), QLatin1String(s.zone))
+                        .arg(s.listNo));
+    if (!shiftMatRpt.isNull())
+        exec(query,
+             QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('ShiftMatRpt', '%1')").arg(shiftMatRpt));
+}
+
+QString seedSqlite(const QString& folder, const QString& shiftMatRpt = QString()) {
+    const QString path = folder + QStringLiteral("/hq.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw std::runtime_error("cannot create the test database");
+        seed(db, tables::Dialect::SQLite, shiftMatRpt);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+    return path;
+}
+
+void seedPostgres() {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("seedpg"));
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(qEnvironmentVariableIntValue("ZRX_TEST_PG_PORT"));
+        db.setDatabaseName(QStringLiteral("zrxtest"));
+        db.setUserName(QStringLiteral("zrx"));
+        db.setPassword(QStringLiteral("zrxtest"));
+        if (!db.open())
+            throw std::runtime_error(("cannot open PostgreSQL: " + db.lastError().text()).toStdString());
+        seed(db, tables::Dialect::PostgreSQL, QString());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("seedpg"));
+}
+
+void openHeadOffice(const QString& connectionString) {
+    auto connection = std::make_shared<ado::Connection>();
+    connection->setConnectionString(connectionString);
+    connection->open();
+    G().GCNT = connection;
+}
+
+// Today and yesterday as the date boxes show them, worked out here from the calendar rules.
+QString display(const QDate& date, const QString& calendar) {
+    const QString mm = QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
+    const QString dd = QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+    if (calendar == QLatin1String("CC/MM/DD"))
+        return QStringLiteral("%1/%2/%3").arg(date.year() - 1911, 2, 10, QLatin1Char('0')).arg(mm, dd);
+    return QStringLiteral("%1/%2/%3").arg(date.year()).arg(mm, dd);
+}
+
+QStringList listedStoreIds(const GridModel& grid) {
+    QStringList ids;
+    for (int row = 1; row < grid.rows(); ++row)
+        ids << grid.text(row, 0);
+    return ids;
+}
+
+QString storedOption(const QString& key) {
+    return GetSetting(QStringLiteral("ZRX"), QStringLiteral("ZRX711"), key, QStringLiteral("<none>"));
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QString folder_;
+    QString database_;
+    test::ScriptedUi* ui_ = nullptr;
+    std::unique_ptr<fmZRX711> window_;
+
+    fmZRX711& showWindow() {
+        window_ = std::make_unique<fmZRX711>();
+        window_->show();
+        if (!QTest::qWaitForWindowExposed(window_.get()))
+            throw std::runtime_error("the window was not exposed");
+        return *window_;
+    }
+
+    // Clears the per-user store, then writes the given options (a null text leaves a key out).
+    static void storeOptions(const QString& sendEqualOrder, const QString& assignFromHQ) {
+        {
+            QSettings store(settingsFilePath(QStringLiteral("ZRX")), QSettings::IniFormat);
+            store.clear();
+            store.sync();
+        }
+        if (!sendEqualOrder.isNull())
+            SaveSetting(QStringLiteral("ZRX"), QStringLiteral("ZRX711"), QStringLiteral("chkSendEqualOrder"),
+                        sendEqualOrder);
+        if (!assignFromHQ.isNull())
+            SaveSetting(QStringLiteral("ZRX"), QStringLiteral("ZRX711"), QStringLiteral("chkAssignFromHQ"),
+                        assignFromHQ);
+    }
+
+private Q_SLOTS:
+    void init() {
+        const QString bin = test::stageProgramTree(QStringLiteral("main"));
+        folder_ = QFileInfo(bin).path();
+        G().ErrFile = folder_ + QStringLiteral("/LOG/ZRX711.ERR");
+        G().LogFile = folder_ + QStringLiteral("/LOG/ZRX711.LOG");
+        G().Calendar = QStringLiteral("YYYY/MM/DD");
+        G().DateSep = QStringLiteral("/");
+        G().UserID = QStringLiteral("tester");
+        G().DateQuote = QStringLiteral("'");
+        ui_ = &test::ScriptedUi::install();
+        storeOptions(QString(), QString());
+        database_ = seedSqlite(folder_);
+        openHeadOffice(QStringLiteral("Provider=SQLite;Data Source=") + database_);
+    }
+
+    void cleanup() {
+        window_.reset();
+        G().GCNT.reset();
+    }
+
+    // Creating the window reads nothing and asks nothing; the first show loads it.
+    void creatingTouchesNothingShowingLoads() {
+        G().GCNT.reset();
+        fmZRX711 window;
+        QVERIFY(!window.isLoaded());
+        QCOMPARE(window.txtDateB->text(), QStringLiteral("89/12/12"));
+        QCOMPARE(window.fgStore->grid()->rows(), 0);
+        QCOMPARE(storedOption(QStringLiteral("chkAssignFromHQ")), QStringLiteral("<none>"));
+        QVERIFY(ui_->boxes.isEmpty());
+        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdPrint")), window.cmdPrint);
+        QCOMPARE(window.windowTitle(), QStringLiteral("fmZRX711"));
+    }
+
+    void startState_data() {
+        QTest::addColumn<QString>("calendar");
+        QTest::addColumn<bool>("executableThere");
+        QTest::newRow("western calendar, executable in the program folder") << "YYYY/MM/DD" << true;
+        QTest::newRow("Minguo calendar, no executable") << "CC/MM/DD" << false;
+    }
+
+    void startState() {
+        QFETCH(QString, calendar);
+        QFETCH(bool, executableThere);
+        G().Calendar = calendar;
+        if (executableThere) {
+            QFile exe(G().programFolder + QStringLiteral("/ZRX711"));
+            QVERIFY(exe.open(QIODevice::WriteOnly));
+        }
+
+        fmZRX711& w = showWindow();
+        QVERIFY(w.isLoaded());
+        QVERIFY(ui_->boxes.isEmpty());
+        const QString yesterday = display(QDate::currentDate().addDays(-1), calendar);
+        QCOMPARE(w.txtDateB->text(), yesterday);
+        QCOMPARE(w.txtDateE->text(), yesterday);
+        QCOMPARE(w.lblHead[2]->text(), display(QDate::currentDate(), calendar));
+        QCOMPARE(w.lblHead[0]->text(), QStringLiteral("ZRX711"));
+        QCOMPARE(w.lblHead[0]->toolTip().startsWith(QStringLiteral("檔案日期:")), executableThere);
+        QCOMPARE(w.lblHead[1]->text(), QStringLiteral("分店訂貨彙總表"));
+        QCOMPARE(w.lblHead[1]->toolTip(), QStringLiteral("V1.0.0"));
+        QCOMPARE(w.elaMsg->caption(), QStringLiteral("V.1.0.0"));
+        QCOMPARE(w.lblStatus->text(), QStringLiteral("tester"));
+        QCOMPARE(w.lblStatus->toolTip(), database_);
+        QCOMPARE(w.lblMode->text(), QString());
+
+        QCOMPARE(w.fgStore->grid()->selectedCount(), 0);
+        QCOMPARE(w.txtMatType->text(), QString());
+        QCOMPARE(w.txtMatNoB->text(), QString());
+        QCOMPARE(w.txtMatNoE->text(), QString());
+        QVERIFY(!w.chkLandscape->isChecked());
+        QVERIFY(!w.chkSendEqualOrder->isChecked());
+        QVERIFY(w.cmdPrint->isEnabled());
+        QCOMPARE(w.ShiftMatRpt, QStringLiteral("N"));
+
+        QCOMPARE(w.tabPage->count(), 1);
+        QCOMPARE(w.tabPage->tabText(0), QStringLiteral("報表"));
+        QCOMPARE(w.tabPage->currentWidget(), w.reportsPage);
+        QVERIFY(!w.chkAssignFromHQ->isVisible());
+        QVERIFY(w.txtMatType->isReadOnly());
+    }
+
+    // The store list comes from the database in zone, list number and store ID order, without the
+    // stores of zone XXX; only the store ID column shows.
+    void storeList_data() {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("SQLite") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+
+    void storeList() {
+        QFETCH(bool, postgres);
+        if (postgres) {
+            seedPostgres();
+            openHeadOffice(test::postgresAdo());
+        }
+        fmZRX711& w = showWindow();
+        const GridModel& stores = *w.fgStore->grid();
+        QCOMPARE(listedStoreIds(stores), kListedStores);
+        QCOMPARE(stores.rowTexts(0), (QStringList{"分店名", "店長", ""}));
+        QCOMPARE(stores.fixedRows(), 1);
+        QCOMPARE(stores.text(1, 1), QStringLiteral("趙六"));
+        QCOMPARE(stores.text(1, 2), QString());
+        QVERIFY(!stores.isColHidden(0));
+        QVERIFY(stores.isColHidden(1));
+        QVERIFY(stores.isColHidden(2));
+        QVERIFY(ui_->boxes.isEmpty());
+    }
+
+    // Click, Ctrl+click and drag choose stores; the choice stays marked when the list loses the focus.
+    void storeSelectionWithTheMouse() {
+        fmZRX711& w = showWindow();
+        FlexGrid& grid = *w.fgStore;
+        auto centre = [&](int row) { return grid.cellRect(row, 0).center(); };
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(2));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(4));
+        QCOMPARE(grid.grid()->selectedRows(), (QList<int>{2, 4}));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(2));
+        QCOMPARE(grid.grid()->selectedRows(), QList<int>{4});
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, centre(1));
+        QTest::mouseMove(grid.viewport(), centre(2));
+        QTest::mouseMove(grid.viewport(), centre(3));
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, centre(3));
+        QCOMPARE(grid.grid()->selectedRows(), (QList<int>{1, 2, 3}));
+        QCOMPARE(grid.highlight(), FlexGrid::Highlight::Always);
+        w.txtMatNoB->setFocus();
+        QCOMPARE(grid.grid()->selectedRows(), (QList<int>{1, 2, 3}));
+    }
+
+    void shiftMatRptParameter_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing") << QString() << "N";
+        QTest::newRow("empty") << "" << "N";
+        QTest::newRow("lower case") << "y" << "Y";
+    }
+
+    void shiftMatRptParameter() {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        G().GCNT.reset();
+        database_ = seedSqlite(folder_, stored);
+        openHeadOffice(QStringLiteral("Provider=SQLite;Data Source=") + database_);
+        QCOMPARE(showWindow().ShiftMatRpt, expected);
+    }
+
+    // Each click leaves a one-day range: the day before the begin date or the day after the end date.
+    void dateStepping_data() {
+        QTest::addColumn<QString>("calendar");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("back from the begin date") << "YYYY/MM/DD" << "2024/03/10" << "2024/03/20" << false << "2024/03/09";
+        QTest::newRow("on from the end date") << "YYYY/MM/DD" << "2024/03/10" << "2024/03/20" << true << "2024/03/21";
+        QTest::newRow("back over a leap February") << "YYYY/MM/DD" << "2024/03/01" << "2024/03/01" << false
+                                                   << "2024/02/29";
+        QTest::newRow("on over the year end") << "YYYY/MM/DD" << "2024/12/20" << "2024/12/31" << true << "2025/01/01";
+        QTest::newRow("back over the year end") << "YYYY/MM/DD" << "2025/01/01" << "2025/01/05" << false
+                                                << "2024/12/31";
+        QTest::newRow("Minguo year end") << "CC/MM/DD" << "93/12/01" << "93/12/31" << true << "94/01/01";
+        QTest::newRow("two-digit year, leap day") << "YY/MM/DD" << "24/02/28" << "24/02/28" << true << "24/02/29";
+    }
+
+    void dateStepping() {
+        QFETCH(QString, calendar);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(bool, forward);
+        QFETCH(QString, expected);
+        G().Calendar = calendar;
+        fmZRX711& w = showWindow();
+        w.txtDateB->setText(begin);
+        w.txtDateE->setText(end);
+        QTest::mouseClick(forward ? w.imgNextB : w.imgPrevB, Qt::LeftButton);
+        QCOMPARE(w.txtDateB->text(), expected);
+        QCOMPARE(w.txtDateE->text(), expected);
+        QVERIFY(ui_->boxes.isEmpty());
+    }
+
+    // A date text that cannot be read is reported with the handler's tag; both dates stay.
+    void dateSteppingRefusesBadDates_data() {
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("no such day in the begin date") << false << "2024/02/30" << "2024/03/01" << "imgPrev_Click";
+        QTest::newRow("end date short of ten characters") << true << "2024/03/01" << "2024/3/5" << "imgNextB_Click";
+        QTest::newRow("empty end date") << true << "2024/03/01" << "" << "imgNextB_Click";
+    }
+
+    void dateSteppingRefusesBadDates() {
+        QFETCH(bool, forward);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(QString, tag);
+        fmZRX711& w = showWindow();
+        w.txtDateB->setText(begin);
+        w.txtDateE->setText(end);
+        QTest::mouseClick(forward ? w.imgNextB : w.imgPrevB, Qt::LeftButton);
+        QCOMPARE(w.txtDateB->text(), begin);
+        QCOMPARE(w.txtDateE->text(), end);
+        QCOMPARE(ui_->boxes.size(), 1);
+        QVERIFY2(ui_->boxes[0].text.contains(tag), qPrintable(ui_->boxes[0].text));
+        QFile errors(G().ErrFile);
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(errors.readAll()).contains(tag));
+    }
+
+    void storedOptions_data() {
+        QTest::addColumn<QString>("sendEqualOrder");
+        QTest::addColumn<QString>("assignFromHQ");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("reportAEnabled");
+        QTest::addColumn<QString>("assignStoredAfter");
+        QTest::newRow("Y ticks, mode stored as empty") << "Y" << "" << true << true << "";
+        QTest::newRow("y is not Y; 1 locks report A") << "y" << "1" << false << false << "1";
+        QTest::newRow("nothing stored") << QString() << QString() << false << true << "<none>";
+        QTest::newRow("N; 0 leaves report A") << "N" << "0" << false << true << "0";
+        QTest::newRow("non-numeric mode reads as 0") << "N" << "abc" << false << true << "abc";
+        QTest::newRow("leading digits count") << "N" << "1x" << false << false << "1";
+        QTest::newRow("greyed mode does not lock") << "Y" << "2" << true << true << "2";
+    }
+
+    // The two options are read at set-up; a value change (also the one at set-up) is written back.
+    void storedOptions() {
+        QFETCH(QString, sendEqualOrder);
+        QFETCH(QString, assignFromHQ);
+        QFETCH(bool, ticked);
+        QFETCH(bool, reportAEnabled);
+        QFETCH(QString, assignStoredAfter);
+        storeOptions(sendEqualOrder, assignFromHQ);
+        fmZRX711& w = showWindow();
+        QVERIFY(ui_->boxes.isEmpty());
+        QCOMPARE(w.chkSendEqualOrder->isChecked(), ticked);
+        QCOMPARE(w.cmdPrint->isEnabled(), reportAEnabled);
+        QCOMPARE(storedOption(QStringLiteral("chkAssignFromHQ")), assignStoredAfter);
+        QCOMPARE(storedOption(QStringLiteral("chkSendEqualOrder")),
+                 sendEqualOrder.isNull() ? QStringLiteral("<none>") : sendEqualOrder);
+    }
+
+    void optionChangesAreStored() {
+        fmZRX711& w = showWindow();
+        QTest::mouseClick(w.chkSendEqualOrder, Qt::LeftButton);
+        QCOMPARE(storedOption(QStringLiteral("chkSendEqualOrder")), QStringLiteral("Y"));
+        QTest::mouseClick(w.chkSendEqualOrder, Qt::LeftButton);
+        QCOMPARE(storedOption(QStringLiteral("chkSendEqualOrder")), QStringLiteral("N"));
+
+        w.chkAssignFromHQ->setCheckState(Qt::Checked);
+        QCOMPARE(storedOption(QStringLiteral("chkAssignFromHQ")), QStringLiteral("1"));
+        QVERIFY(!w.cmdPrint->isEnabled());
+        w.chkAssignFromHQ->setCheckState(Qt::Unchecked);
+        QCOMPARE(storedOption(QStringLiteral("chkAssignFromHQ")), QStringLiteral("0"));
+        QVERIFY(w.cmdPrint->isEnabled());
+    }
+
+    // A mode value the check box refuses stops the set-up with its record: the mode is not applied.
+    void refusedModeStopsInitForm() {
+        storeOptions(QStringLiteral("Y"), QStringLiteral("5"));
+        fmZRX711& w = showWindow();
+        QCOMPARE(ui_->boxes.size(), 1);
+        QVERIFY2(ui_->boxes[0].text.contains(QStringLiteral("InitForm")), qPrintable(ui_->boxes[0].text));
+        QCOMPARE(ui_->boxes[0].icon, MsgIcon::Exclamation);
+        QFile errors(G().ErrFile);
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(errors.readAll()).contains(QStringLiteral("InitForm")));
+        // The steps before the failing one have run.
+        QVERIFY(w.chkSendEqualOrder->isChecked());
+        QCOMPARE(listedStoreIds(*w.fgStore->grid()), kListedStores);
+        QCOMPARE(w.chkAssignFromHQ->checkState(), Qt::Unchecked);
+        QCOMPARE(storedOption(QStringLiteral("chkAssignFromHQ")), QStringLiteral("5"));
+    }
+
+    // A store query that fails is reported by the loader; the set-up goes on past it.
+    void missingStoreTableLeavesTheHeading() {
+        G().GCNT.reset();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop"));
+        db.setDatabaseName(database_);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("DROP TABLE STORE"));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("drop"));
+        openHeadOffice(QStringLiteral("Provider=SQLite;Data Source=") + database_);
+        storeOptions(QString(), QStringLiteral("1"));
+
+        fmZRX711& w = showWindow();
+        QCOMPARE(ui_->boxes.size(), 1);
+        QVERIFY(ui_->boxes[0].text.contains(QStringLiteral("LoadFG")));
+        QCOMPARE(w.fgStore->grid()->rows(), 1);
+        QVERIFY(!w.cmdPrint->isEnabled()); // the mode after the list was still applied
+    }
+
+    void labelAndPanelClicksClear() {
+        fmZRX711& w = showWindow();
+        w.txtMatType->setText(QStringLiteral("'A','B'"));
+        QTest::mouseClick(w.Label9, Qt::LeftButton);
+        QCOMPARE(w.txtMatType->text(), QString());
+        QCOMPARE(w.elaMsg->caption(), QStringLiteral("V.1.0.0"));
+        QTest::mouseClick(w.elaMsg, Qt::LeftButton);
+        QCOMPARE(w.elaMsg->caption(), QString());
+    }
+
+    // Enter and Down in the begin date move on as Tab does and type nothing; Up moves back.
+    void beginDateKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << "txtDateE";
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "txtDateE";
+        QTest::newRow("Down") << int(Qt::Key_Down) << "txtDateE";
+        QTest::newRow("Up") << int(Qt::Key_Up) << "cmdExit";
+    }
+
+    void beginDateKeys() {
+        QFETCH(int, key);
+        QFETCH(QString, focused);
+        fmZRX711& w = showWindow();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtDateB->setText(QStringLiteral("2024/03/10"));
+        w.txtDateB->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(w.txtDateB->selectedText(), QStringLiteral("2024/03/10"));
+        QTest::keyClick(w.txtDateB, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        QCOMPARE(w.txtDateB->text(), QStringLiteral("2024/03/10"));
+    }
+
+    void leaving_data() {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("exit button, Yes") << false << int(vbYes);
+        QTest::newRow("exit button, No") << false << int(vbNo);
+        QTest::newRow("close box, Yes") << true << int(vbYes);
+        QTest::newRow("close box, No") << true << int(vbNo);
+    }
+
+    // Yes ends the program at once; No keeps the window with every criterion as it was.
+    void leaving() {
+        QFETCH(bool, byCloseBox);
+        QFETCH(int, answer);
+        fmZRX711& w = showWindow();
+        w.txtDateB->setText(QStringLiteral("2024/03/10"));
+        w.txtMatType->setText(QStringLiteral("'A'"));
+        w.txtMatNoB->setText(QStringLiteral("M01"));
+        w.chkLandscape->setChecked(true);
+        w.fgStore->grid()->setRowSelected(2, true);
+        ui_->answers.enqueue(answer);
+
+        bool ended = false;
+        try {
+            if (byCloseBox)
+                w.close();
+            else
+                QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+        } catch (const test::ProcessEnded&) {
+            ended = true;
+        }
+        QCOMPARE(ui_->boxes.size(), 1);
+        QCOMPARE(ui_->boxes[0].text, QStringLiteral("確定要離開嗎?"));
+        QCOMPARE(ui_->boxes[0].icon, MsgIcon::Information);
+        QCOMPARE(ui_->boxes[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(ui_->boxes[0].caption, QStringLiteral("ZRX711"));
+        QCOMPARE(ended, answer == vbYes);
+        QCOMPARE(w.elaMsg->caption(), QString());
+        if (answer == vbNo) {
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.txtDateB->text(), QStringLiteral("2024/03/10"));
+            QCOMPARE(w.txtMatType->text(), QStringLiteral("'A'"));
+            QCOMPARE(w.txtMatNoB->text(), QStringLiteral("M01"));
+            QVERIFY(w.chkLandscape->isChecked());
+            QCOMPARE(w.fgStore->grid()->selectedRows(), QList<int>{2});
+        }
+    }
+
+    void closingWithoutExitButtonDoesNotAsk() {
+        fmZRX711& w = showWindow();
+        w.cmdExit->setEnabled(false);
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+        QVERIFY(ui_->boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
