@@ -89,6 +89,29 @@ private Q_SLOTS:
         QCOMPARE(first->at(1), QStringLiteral("2021/12/02 00:00:00")); // date-times in the storage form
     }
 
+    // Texts of a Jet 3 file are in the code page its header names: the same bytes read as Big5
+    // when the header says 950 (a Traditional Chinese installation).
+    void jet3CodePageOfTheFile() {
+        const QString path = copyOf(QStringLiteral("nwind.mdb"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        // The code page sits at 0x3C inside the header's scrambled block: flipping the bits that
+        // differ between 1252 and 950 turns the one into the other.
+        const int flip = 1252 ^ 950;
+        bytes[0x3C] = static_cast<char>(bytes[0x3C] ^ (flip & 0xff));
+        bytes[0x3D] = static_cast<char>(bytes[0x3D] ^ (flip >> 8));
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        JetFile jet(path);
+        // "Umsätze": the byte of ä (0xE4) and the t after it form one Big5 character.
+        QVERIFY(jet.tableNames().contains(QStringLiteral("Ums酹ze")));
+        QVERIFY(jet.findRow(QStringLiteral("Categories"), QStringLiteral("CategoryName"),
+                            QStringLiteral("Seafood")));
+    }
+
     void failures_data() {
         QTest::addColumn<QString>("content"); // empty: the nwind fixture
         QTest::addColumn<QString>("table");

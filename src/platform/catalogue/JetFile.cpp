@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include <iconv.h>
 #include <mdbtools.h>
 
 namespace zrx::catalogue {
@@ -25,26 +24,6 @@ Failure noTable(const QString& path, const QString& table) {
         QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1' in "
                        "'%2'.")
             .arg(table, path));
-}
-
-// Texts of Jet 3 files are in the code page written in the file's header; the library assumes
-// Western European (1252). A Traditional Chinese file says 950.
-void useFileCodePage(MdbHandle* mdb) {
-    if (mdb->f->jet_version != MDB_VER_JET3 || mdb->f->code_page == 0 || mdb->f->code_page == 1252)
-        return;
-    const QByteArray charset = "CP" + QByteArray::number(mdb->f->code_page);
-    iconv_t in = iconv_open("UTF-8", charset.constData());
-    iconv_t out = iconv_open(charset.constData(), "UTF-8");
-    if (in == (iconv_t)-1 || out == (iconv_t)-1) {
-        if (in != (iconv_t)-1)
-            iconv_close(in);
-        if (out != (iconv_t)-1)
-            iconv_close(out);
-        return; // a code page iconv does not know: keep the library's own choice
-    }
-    mdb_iconv_close(mdb);
-    mdb->iconv_in = in;
-    mdb->iconv_out = out;
 }
 
 } // namespace
@@ -124,7 +103,6 @@ JetFile::JetFile(const QString& path) : path_(path), d(std::make_unique<Private>
         d->mdb = nullptr;
         throw unrecognised(path);
     }
-    useFileCodePage(d->mdb);
     mdb_set_date_fmt(d->mdb, "%Y/%m/%d %H:%M:%S");
 }
 
