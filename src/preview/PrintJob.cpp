@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/Helpers.h"
 #include "platform/core/Failure.h"
+#include "platform/page/Fonts.h"
 #include "platform/page/Units.h"
 #include "startup/Logging.h"
 
@@ -34,6 +35,9 @@ QSize pictureSizeTwips(const QImage& picture) {
 } // namespace
 
 PrintJob::PrintJob() : logo_(builtInLogo()) {
+    // Reports name the Windows fonts; whoever makes a job gets them mapped.
+    static const bool fontsMapped = (page::installFontSubstitutions(), true);
+    Q_UNUSED(fontsMapped);
     vsp_.setEndDocumentHandler([this](page::PageBuilder& vsp) { stampPageFrame(vsp); });
     applyStartupSettings();
     fgList_.setCols(kDefaultExportColumns);

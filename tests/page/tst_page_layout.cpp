@@ -275,6 +275,67 @@ private Q_SLOTS:
         QCOMPARE(joined, longName);
     }
 
+    // A table wider than the room between the margins (twelve store columns) and a heading line
+    // longer than a line keep every column and every character on the paper.
+    void wideTableAndLongLineStayOnPaper_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("stores");
+        QTest::newRow("landscape, 12 stores") << 1 << 12;
+        QTest::newRow("portrait, 7 stores") << 0 << 7;
+        QTest::newRow("portrait, 2 stores: fits as it is") << 0 << 2;
+    }
+    void wideTableAndLongLineStayOnPaper() {
+        QFETCH(int, orientation);
+        QFETCH(int, stores);
+        PageBuilder vsp;
+        setUpReportPage(vsp);
+        vsp.setOrientation(orientation);
+        vsp.startDocument();
+        vsp.setFontSize(12);
+        vsp.setTextAlign(6);
+        QString storeList = QStringLiteral("分店：");
+        QString format = QStringLiteral("<1100|<2300|<800|<800");
+        QString heading = QStringLiteral("品號|品名|單位|合計");
+        QString row = QStringLiteral("M1|高筋麵粉|包|999");
+        for (int s = 1; s <= stores; ++s) {
+            storeList += QStringLiteral("第%1分店,").arg(s);
+            format += QStringLiteral("|1050");
+            heading += QStringLiteral("|店%1").arg(s);
+            row += QStringLiteral("|%1").arg(s * 11);
+        }
+        vsp.paragraph(storeList);
+        vsp.setTextAlign(7);
+        vsp.setFontSize(10);
+        vsp.addTable(format + QLatin1Char(';'), QString(), heading + QLatin1Char(';'), PageBuilder::kNoShade,
+                     0xFFFF);
+        vsp.addTable(format + QLatin1Char(';'), heading + QLatin1Char(';'), row + QLatin1Char(';'), 0xFFFF,
+                     PageBuilder::kNoShade, true);
+        const int right = vsp.pageWidth() - 720;
+        const QFontMetricsF metrics(twipFont(FontSpec{QStringLiteral("新細明體"), 12, false}));
+        QString paragraphText;
+        int columns = 0;
+        const int paragraphFont = vsp.document().pages[0].items.first().font; // the paragraph comes first
+        int lastBoxRight = 0;
+        for (const PageItem& item : vsp.document().pages[0].items) {
+            QVERIFY(item.xTwips >= 720);
+            if (item.kind == PageItem::Kind::Box) {
+                QVERIFY(item.xTwips + item.widthTwips <= right);
+                lastBoxRight = item.xTwips + item.widthTwips;
+                ++columns;
+            } else if (item.font == paragraphFont) {
+                QVERIFY(item.xTwips + metrics.horizontalAdvance(item.text) <= right + 1);
+                paragraphText += item.text;
+            }
+        }
+        QCOMPARE(columns, 2 * (4 + stores));
+        QCOMPARE(paragraphText, storeList);
+        const QStringList texts = vsp.document().pageTexts(1);
+        QVERIFY(texts.contains(QStringLiteral("店%1").arg(stores)));
+        QVERIFY(texts.contains(QString::number(stores * 11)));
+        if (stores == 2) // a table that fits keeps its widths: 5000 + 2100, centred
+            QCOMPARE(lastBoxRight, (11906 + 7100) / 2);
+    }
+
     // Paragraphs that reach the bottom margin continue at the top margin of a new page.
     void paragraphsFlowOntoNewPages() {
         PageBuilder vsp;

@@ -233,6 +233,17 @@ void PageBuilder::addTable(const QString& format, const QString& header, const Q
     int width = 0;
     for (const TableColumn& column : table.columns)
         width += column.widthTwips;
+    const int room = pageWidth() - marginLeft_ - marginRight_;
+    if (width > room && room > 0) {
+        // A table wider than the paper would lose its outer columns: its columns shrink in
+        // proportion to fit between the margins, and their texts wrap inside them.
+        const double factor = static_cast<double>(room) / width;
+        width = 0;
+        for (TableColumn& column : table.columns) {
+            column.widthTwips = static_cast<int>(column.widthTwips * factor);
+            width += column.widthTwips;
+        }
+    }
     table.leftTwips = lineLeft(width);
     const QVector<QStringList> bodyRows = splitTableRows(body, colSep_, rowSep_);
 

@@ -27,7 +27,8 @@ namespace zrx::page {
 // and body texts whose rows end with the second table separator and whose fields are cut at the
 // first. Every cell is ruled; a text wider than its column wraps inside the cell and the row grows.
 // Rows that would cross the bottom margin go to a new page, where the header rows of the table are
-// printed again first, with the header shading.
+// printed again first, with the header shading. A table wider than the space between the margins
+// has its columns narrowed in proportion so that it fits (no column is lost off the paper).
 //
 // Shading values are colours in the 0x00BBGGRR form (65535 is yellow); kNoShade means none.
 //
