@@ -225,6 +225,32 @@ private Q_SLOTS:
         refused(QStringLiteral("u01"), "second");
     }
 
+    // The user signed in, but the program cannot start: the hand-over is taken back.
+    void unstartableProgramLeavesNoHandOver() {
+        QCOMPARE(idmenu({QStringLiteral("menu-db"), QStringLiteral("--connection"), menu_}).exitCode, 0);
+        QCOMPARE(idmenu({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("u01"),
+                         QStringLiteral("--group"), QStringLiteral("G1")},
+                        "pw\n")
+                     .exitCode,
+                 0);
+        QFile broken(folder_ + QStringLiteral("/BROKEN"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\x7f"
+                     "ELF but not really");
+        broken.close();
+        QVERIFY(broken.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        const Outcome outcome =
+            idmenu({QStringLiteral("run"), QStringLiteral("BROKEN"), QStringLiteral("--user"),
+                    QStringLiteral("u01"), QStringLiteral("--folder"), folder_},
+                   "pw\n");
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.err.contains(QStringLiteral("could not be started")), qPrintable(outcome.err));
+        QCOMPARE(handOver("IDMENUCNTSTR"), QString());
+        QCOMPARE(handOver("GrpID"), QString());
+        QCOMPARE(handOver("UserID"), QString());
+    }
+
     void badCommands_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");

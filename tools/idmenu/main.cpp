@@ -318,18 +318,27 @@ int run(const Arguments& args) {
     SaveSetting(QStringLiteral("SYS"), QStringLiteral("ID"), QStringLiteral("GrpID"), user->groupId);
     SaveSetting(QStringLiteral("SYS"), QStringLiteral("ID"), QStringLiteral("UserID"), user->userId);
 
+    // A hand-over that no program took must not wait for the next start.
+    auto withdrawHandOver = [] {
+        for (const char* key : {"IDMENUCNTSTR", "GrpID", "UserID"})
+            SaveSetting(QStringLiteral("SYS"), QStringLiteral("ID"), QLatin1String(key), QString());
+    };
     if (args.switches.contains(QStringLiteral("detach"))) {
-        if (!QProcess::startDetached(path, {}, folder))
+        if (!QProcess::startDetached(path, {}, folder)) {
+            withdrawHandOver();
             throw Failure(Failure::kFileAccess, QStringLiteral("%1 could not be started.").arg(path));
+        }
         return 0;
     }
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setWorkingDirectory(folder);
     process.start(path, QStringList());
-    if (!process.waitForStarted(-1))
+    if (!process.waitForStarted(-1)) {
+        withdrawHandOver();
         throw Failure(Failure::kFileAccess,
                       QStringLiteral("%1 could not be started: %2").arg(path, process.errorString()));
+    }
     process.closeWriteChannel();
     process.waitForFinished(-1);
     if (process.exitStatus() != QProcess::NormalExit)
