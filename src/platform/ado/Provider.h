@@ -6,7 +6,8 @@ namespace zrx::ado {
 
 // The families of providers a connection string can name, and how each reaches a database here.
 enum class ProviderFamily {
-    SQLite,     // Provider=SQLite;Data Source=FILE: the embedded default (QSQLITE)
+    SQLite,     // Provider=SQLite;Data Source=FILE: the embedded default (QSQLITE). The file must exist;
+                // "Create=Yes" in the string lets open() make a new, empty one (for the data generator).
     PostgreSQL, // any string that mentions PostgreSQL outside the ODBC bridge: native (QPSQL)
     Odbc,       // Provider=MSDASQL (or no provider): DSN= or Driver={...}, passed on to unixODBC
     SqlServer,  // SQLOLEDB, SQLNCLI*, MSOLEDBSQL: unixODBC with the FreeTDS driver
