@@ -291,10 +291,11 @@ void frmPrint::cmdPrint_Click() {
     cmdPrint->setEnabled(false);
     ui().setWaitCursor(true);
     try {
-        page::printDocument(job_->document(), printer_);
+        page::printDocument(job_->document(), *printer_);
         cmdPrint->setEnabled(true);
         ui().setWaitCursor(false);
     } catch (const std::exception&) {
+        recoverPrinter();
         cmdPrint->setEnabled(true);
         ui().setWaitCursor(false);
         WriteErrLogRet(QStringLiteral("cmdPrint_Click"));
@@ -304,8 +305,9 @@ void frmPrint::cmdPrint_Click() {
 void frmPrint::cmdPrintPage_Click() {
     try {
         const int page = view_->pageOnView();
-        page::printDocument(job_->document(), printer_, page, page);
+        page::printDocument(job_->document(), *printer_, page, page);
     } catch (const std::exception&) {
+        recoverPrinter();
         WriteErrLog(QStringLiteral("cmdPrintPage_Click"));
     }
 }
@@ -314,12 +316,26 @@ void frmPrint::cmdSetupPrinter_Click() {
     try {
         if (job_->document().pageCount() == 0)
             return;
-        if (!ui().choosePrinter(this, printer_))
+        if (!ui().choosePrinter(this, *printer_))
             return;
-        page::printDocument(job_->document(), printer_);
+        page::printDocument(job_->document(), *printer_);
     } catch (const std::exception&) {
+        recoverPrinter();
         WriteErrLog(QStringLiteral("cmdSetupPrinter_Click"));
     }
+}
+
+void frmPrint::recoverPrinter() {
+    if (printer_->printerState() != QPrinter::Active)
+        return;
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    fresh->setPrinterName(printer_->printerName());
+    if (printer_->outputFormat() == QPrinter::PdfFormat)
+        fresh->setOutputFileName(printer_->outputFileName());
+    fresh->setCopyCount(printer_->copyCount());
+    fresh->setDuplex(printer_->duplex());
+    fresh->setColorMode(printer_->colorMode());
+    printer_ = std::move(fresh);
 }
 
 void frmPrint::cmdExit_Click() {

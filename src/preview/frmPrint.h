@@ -36,7 +36,7 @@ public:
     PrintJob& job() { return *job_; }
     page::PageView& vsp() { return *view_; }
     // The printer the print buttons print on; the printer dialog changes it.
-    QPrinter& printer() { return printer_; }
+    QPrinter& printer() { return *printer_; }
 
     // The job's reset, and the window's part of it: page 1 on view, the full view, the export
     // buttons shown or hidden.
@@ -95,10 +95,13 @@ private:
     void Form_Load();
     void restoreViewSettings();
     void syncWithJob();
+    // After a refused job Qt may leave the printer stuck in its active state, refusing every later
+    // job and setting: a fresh printer with the same choice takes its place.
+    void recoverPrinter();
 
     std::unique_ptr<PrintJob> job_;
     page::PageView* view_ = nullptr;
-    QPrinter printer_{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
 };
 
 } // namespace zrx

@@ -143,24 +143,31 @@ private Q_SLOTS:
     void failedPrint_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("tag");
-        QTest::newRow("print") << QStringLiteral("cmdPrint") << QStringLiteral("cmdPrint_Click");
+        QTest::addColumn<QString>("target"); // empty: a machine without any printer
+        const QString unwritable = QStringLiteral("/nonexistent-folder/out.pdf");
+        QTest::newRow("print") << QStringLiteral("cmdPrint") << QStringLiteral("cmdPrint_Click")
+                               << unwritable;
+        QTest::newRow("print, no printer installed")
+            << QStringLiteral("cmdPrint") << QStringLiteral("cmdPrint_Click") << QString();
         QTest::newRow("print this page")
-            << QStringLiteral("cmdPrintPage") << QStringLiteral("cmdPrintPage_Click");
+            << QStringLiteral("cmdPrintPage") << QStringLiteral("cmdPrintPage_Click") << unwritable;
         QTest::newRow("choose printer")
-            << QStringLiteral("cmdSetupPrinter") << QStringLiteral("cmdSetupPrinter_Click");
+            << QStringLiteral("cmdSetupPrinter") << QStringLiteral("cmdSetupPrinter_Click") << unwritable;
     }
     void failedPrint() {
         QFETCH(QString, button);
         QFETCH(QString, tag);
+        QFETCH(QString, target);
         frmPrint& f = window(5);
         f.showPreview(false);
         f.vsp().setPageOnView(2);
-        const QString unwritable = QStringLiteral("/nonexistent-folder/out.pdf");
-        f.printer().setOutputFileName(unwritable);
-        ui_->chosenFile = unwritable;
-        QPushButton* target = f.findChild<QPushButton*>(button);
-        QVERIFY(target);
-        QTest::mouseClick(target, Qt::LeftButton);
+        f.printer().setOutputFileName(target);
+        if (target.isEmpty())
+            f.printer().setOutputFormat(QPrinter::PdfFormat); // what Qt gives when no printer exists
+        ui_->chosenFile = target;
+        QPushButton* pressed = f.findChild<QPushButton*>(button);
+        QVERIFY(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
         QCOMPARE(ui_->boxes.size(), 1);
         QVERIFY2(ui_->boxes.first().text.contains(tag), qPrintable(ui_->boxes.first().text));
         QVERIFY(f.cmdPrint->isEnabled());

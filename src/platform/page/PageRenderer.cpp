@@ -138,10 +138,14 @@ void printDocument(const Document& document, QPrinter& printer, int firstPage, i
     printer.setPageLayout(pageLayoutOf(document));
     printer.setPrintRange(QPrinter::AllPages);
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw Failure(kPrinterError, QStringLiteral("Printer error: the printer %1 cannot start the job")
-                                         .arg(printer.outputFileName().isEmpty() ? printer.printerName()
-                                                                                 : printer.outputFileName()));
+    if (!painter.begin(&printer)) {
+        const QString target =
+            !printer.outputFileName().isEmpty() ? printer.outputFileName() : printer.printerName();
+        throw Failure(kPrinterError,
+                      target.isEmpty()
+                          ? QStringLiteral("Printer error: no printer is installed")
+                          : QStringLiteral("Printer error: %1 cannot start the job").arg(target));
+    }
     const double scale = printer.resolution() / kTwipsPerInch;
     // With the full page the painter's origin is the paper's corner.
     for (int page = range.first; page <= range.last; ++page) {
