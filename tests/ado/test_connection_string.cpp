@@ -96,7 +96,7 @@ private Q_SLOTS:
             << QStringLiteral("Provider=MSDASQL.1;Driver={PostgreSQL Unicode};Server=h;Database=hq;User "
                               "ID=u;Password=p;")
             << ProviderFamily::Odbc << QStringLiteral("MSDASQL.1") << QStringLiteral("QODBC")
-            << QStringLiteral("Driver={PostgreSQL Unicode};Server=h;Database=hq;UID=u;PWD=p")
+            << QStringLiteral("Driver={PostgreSQL Unicode};Server=h;Database=hq;UID=u;PWD=p;CommLog=0")
             << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=9");
         QTest::newRow("ODBC data source name, no provider")
             << QStringLiteral("DSN=hq;UID=u;PWD=p") << ProviderFamily::Odbc << QStringLiteral("MSDASQL")

@@ -76,6 +76,11 @@ QString odbcConnectText(const QString& text) {
         }
         addOdbc(pairs, name, part.value);
     }
+    // The PostgreSQL driver keeps a communication log in /tmp for every process when its
+    // registration asks for one; the program does not want those files.
+    if (text.contains(QLatin1String("postgresql"), Qt::CaseInsensitive) &&
+        !hasConnectionStringValue(text, QStringLiteral("CommLog")))
+        pairs.append(QStringLiteral("CommLog=0"));
     const QString joined = pairs.join(QLatin1Char(';'));
     const bool takenAsIs = joined.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) ||
                            joined.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
