@@ -25,8 +25,14 @@ public:
             printer.setOutputFileName(chosenFile);
         return test::ScriptedUi::choosePrinter(parent, printer);
     }
+    void setWaitCursor(bool waiting) override {
+        test::ScriptedUi::setWaitCursor(waiting);
+        if (waiting && whileWaiting)
+            whileWaiting();
+    }
     int printerDialogs = 0;
     QString chosenFile;
+    std::function<void()> whileWaiting;
 };
 
 // A document of `pages` pages, each with its own body line.
@@ -127,7 +133,13 @@ private Q_SLOTS:
 
         const QString all = folder_ + QStringLiteral("/all.pdf");
         f.printer().setOutputFileName(all);
+        bool disabledWhilePrinting = false;
+        ui_->whileWaiting = [&f, &disabledWhilePrinting] {
+            disabledWhilePrinting = !f.cmdPrint->isEnabled();
+        };
         QTest::mouseClick(f.cmdPrint, Qt::LeftButton);
+        QVERIFY(disabledWhilePrinting); // the hourglass is on and the button disabled
+        QVERIFY(!ui_->waitCursor);
         pdf = test::readPdf(all);
         QCOMPARE(pdf.pageCount(), 5);
         for (int p = 1; p <= 5; ++p)
@@ -272,6 +284,9 @@ private Q_SLOTS:
         QTest::mouseClick(f.vsFrame, Qt::LeftButton, {}, bare);
         QVERIFY(!f.isFullView());
         QCOMPARE(f.vsp().zoomPercent(), 80);
+        // The zoom view shows the paper at 80 % of its size, with scroll bars where it is larger.
+        const double paperPixels = f.job().document().paperWidthTwips / 1440.0 * f.vsp().logicalDpiX() * 0.8;
+        QVERIFY(std::abs(f.vsp().widget()->width() - paperPixels) < 30);
         QTest::mouseClick(f.vsFrame, Qt::LeftButton, {}, bare);
         QVERIFY(f.isFullView());
         // A click on a button is not a tool-bar click.
