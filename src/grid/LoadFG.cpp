@@ -34,16 +34,15 @@ bool LoadFG(GridModel& grid, const QString& pvSQL, bool append) {
         if (!rs->eof()) {
             const int fields = rs->fieldCount();
             grid.setCols(fields);
-            QList<bool> dateField(fields), stampField(fields);
-            for (int i = 0; i < fields; ++i) {
-                dateField[i] = rs->isDate(i);
+            QList<bool> stampField(fields);
+            for (int i = 0; i < fields; ++i)
                 stampField[i] = showsAsStored(rs->fieldName(i));
-            }
             QStringList cells;
             for (; !rs->eof(); rs->moveNext()) {
                 cells.clear();
                 for (int i = 0; i < fields; ++i) {
-                    if (dateField[i] && !stampField[i])
+                    // Asked per value: a NULL in the first record says nothing of the column.
+                    if (!stampField[i] && rs->isDate(i))
                         cells.append(DBDateDisp(rs->value(i)));
                     else
                         cells.append(rs->text(i));

@@ -148,6 +148,10 @@ void TestLoadFG::loads_data() {
                    Rows{row({"113/03/05", "2024/03/05 13:45:10", "2024/01/02 08:00:00"}), row({"", "", ""}),
                         row({"112/12/31", "2023/12/31 23:59:59", "2023/12/31"})},
                    1);
+    addBackendRows(
+        "a NULL date in the first record",
+        QStringLiteral("SELECT OrderDate, ID FROM LFGTEST WHERE ID IN ('A01', 'A02') ORDER BY ID DESC"),
+        false, {}, true, 2, Rows{row({"", "A02"}), row({"113/03/05", "A01"})}, 1);
 }
 
 void TestLoadFG::loads() {
