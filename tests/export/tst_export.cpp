@@ -240,6 +240,9 @@ private Q_SLOTS:
         QTest::newRow("template without sheet REPORT")
             << QStringLiteral("bad template") << QStringLiteral("r.xls")
             << QStringLiteral("處理程序: (Save2SampleXLS)");
+        QTest::newRow("the template itself as the output")
+            << QStringLiteral("template as target") << QString()
+            << QStringLiteral("cannot be the output file");
         QTest::newRow("template is a text file") << QStringLiteral("text template") << QStringLiteral("r.xls")
                                                  << QStringLiteral("not an Excel 97-2003 workbook");
         QTest::newRow("more rows than a worksheet holds")
@@ -260,13 +263,17 @@ private Q_SLOTS:
         QFETCH(QString, situation);
         QFETCH(QString, target);
         QFETCH(QString, message);
-        const QString path = out(target);
+        const QString path = situation == QStringLiteral("template as target")
+                                 ? programFolder_ + QStringLiteral("/Report.xls")
+                                 : out(target);
         const QByteArray old("the file that was there");
         const bool csv = target.endsWith(QStringLiteral(".csv"));
         GridModel grid;
         fill(grid, {{QStringLiteral("台北店"), QStringLiteral("5")}}, 2);
         if (situation == QStringLiteral("bad template"))
             makeXlwtTemplate(programFolder_ + QStringLiteral("/Report.xls"), QStringLiteral("Data"));
+        else if (situation == QStringLiteral("template as target"))
+            makeXlwtTemplate(programFolder_ + QStringLiteral("/Report.xls"), QStringLiteral("REPORT"));
         else if (situation == QStringLiteral("text template"))
             writeFile(programFolder_ + QStringLiteral("/Report.xls"), "F0,F1\r\n");
         else if (situation == QStringLiteral("too many rows"))
@@ -276,9 +283,10 @@ private Q_SLOTS:
                 grid.addItem(QString::number(r) + QStringLiteral("\t分店訂貨統計表分店訂貨統計表"));
         if (situation == QStringLiteral("folder"))
             QDir().mkpath(path);
-        else if (!target.contains(QLatin1Char('/')))
+        else if (!target.isEmpty() && !target.contains(QLatin1Char('/')))
             writeFile(path, old);
         const QStringList before = outFiles();
+        const QByteArray oldTarget = QFileInfo(path).isFile() ? readFile(path) : QByteArray();
 
         ui_->savePaths.enqueue(path);
         {
@@ -304,8 +312,10 @@ private Q_SLOTS:
         }
         // Nothing half-written: the old file as it was, no temporary file beside it.
         QCOMPARE(outFiles(), before);
-        if (situation != QStringLiteral("folder") && !target.contains(QLatin1Char('/')))
-            QCOMPARE(readFile(path), old);
+        if (QFileInfo(path).isFile())
+            QCOMPARE(readFile(path), oldTarget);
+        else
+            QVERIFY(!QFileInfo::exists(path) || situation == QStringLiteral("folder"));
     }
 
     // The preview's buttons save the export table of the report on view.

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace zrx {
 
@@ -61,6 +62,13 @@ void exportNewWorkbook(const TextTable& table, const QString& path) {
 }
 
 void exportTemplateWorkbook(const TextTable& table, const QString& templatePath, const QString& path) {
+    // Saving over the template itself would put the rows into every later export.
+    const QFileInfo target(path);
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(templatePath).canonicalFilePath())
+        throw Failure(Failure::kFileAccess,
+                      QStringLiteral("The template workbook %1 cannot be the output file; "
+                                     "choose another name.")
+                          .arg(templatePath));
     const TrimmedTextTable trimmed(table);
     writeFileAtomically(path, appendToTemplate(readTemplate(templatePath), kSheetName, trimmed));
 }
