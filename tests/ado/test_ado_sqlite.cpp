@@ -130,6 +130,15 @@ private Q_SLOTS:
         QCOMPARE(rs->text(QStringLiteral("MEMO")), QString());
         QCOMPARE(rs->text(QStringLiteral("Qty")), QStringLiteral("0.2"));
 
+        // Expressions have no declared type: the exact storage form reads as a date, other text not.
+        auto expr = cn_->execute(QStringLiteral("SELECT max(OrderDate), 'S01' || '', '2024/03/05', "
+                                                "min(OrderNo) FROM MATORDER WHERE StoreID = 'S01'"));
+        QVERIFY(expr->isDate(0));
+        QCOMPARE(expr->value(0).toDateTime(), QDateTime(QDate(2024, 3, 31), QTime(9, 30)));
+        QVERIFY(!expr->isDate(1));
+        QVERIFY(!expr->isDate(2));
+        QVERIFY(!expr->isDate(3));
+
         auto midnight =
             cn_->execute(QStringLiteral("SELECT OrderDate FROM MATORDER WHERE OrderNo = 'S0010001'"));
         QCOMPARE(midnight->text(0), QStringLiteral("2024/03/01"));

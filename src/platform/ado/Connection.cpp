@@ -113,6 +113,18 @@ QVariant sqliteDateValue(const QVariant& raw) {
     return raw;
 }
 
+// An expression (max(OrderDate), a CASE, a UNION column) has no declared type: its text counts as
+// a date only in the exact storage form.
+QVariant sqliteStorageDateValue(const QVariant& raw) {
+    if (raw.typeId() != QMetaType::QString)
+        return raw;
+    const QString text = raw.toString();
+    if (text.size() != 19)
+        return raw;
+    const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return dt.isValid() ? QVariant(dt) : raw;
+}
+
 bool isIdentChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
@@ -238,14 +250,17 @@ Recordset::Recordset(std::shared_ptr<ConnectionState> state, std::unique_ptr<QSq
     for (int i = 0; i < record.count(); ++i) {
         names_.append(record.fieldName(i));
         bool date = false;
+        bool expression = false;
         if (stmt) {
             const char* declared = sqlite3_column_decltype(stmt, i);
             date = declared && isDateTypeName(QString::fromUtf8(declared));
+            expression = !declared;
         } else {
             const int type = record.field(i).metaType().id();
             date = type == QMetaType::QDateTime || type == QMetaType::QDate;
         }
         dateColumns_.append(date);
+        expressionColumns_.append(expression);
     }
     readRow();
 }
@@ -269,8 +284,12 @@ void Recordset::readRow() {
     const bool sqlite = state_->settings.family == ProviderFamily::SQLite;
     for (int i = 0; i < names_.size(); ++i) {
         QVariant v = query_->value(i);
-        if (sqlite && dateColumns_[i] && !v.isNull())
-            v = sqliteDateValue(v);
+        if (sqlite && !v.isNull()) {
+            if (dateColumns_[i])
+                v = sqliteDateValue(v);
+            else if (expressionColumns_[i])
+                v = sqliteStorageDateValue(v);
+        }
         row_.append(v);
     }
 }

@@ -13,7 +13,9 @@ struct ConnectionState;
 // The rows of one statement, read forward only. After execute() the record set stands on the first
 // row, or at its end (eof) when there is none. Field names are matched without regard to letter
 // case. Values keep their type; a date comes back as a QDateTime (isDate true), also on SQLite where
-// a column declared DATE, DATETIME or TIMESTAMP holds the storage text "YYYY/MM/DD hh:mm:ss".
+// a column declared DATE, DATETIME or TIMESTAMP holds the storage text "YYYY/MM/DD hh:mm:ss" (or
+// "YYYY-MM-DD", time optional), and where an expression such as max(OrderDate) gives text in exactly
+// the storage form.
 // Failures throw zrx::Failure with the driver's number and description.
 class Recordset {
 public:
@@ -54,7 +56,8 @@ private:
     std::shared_ptr<ConnectionState> state_;
     std::unique_ptr<QSqlQuery> query_;
     QList<QString> names_;
-    QList<bool> dateColumns_;
+    QList<bool> dateColumns_;       // declared as a date (SQLite) or typed as one by the driver
+    QList<bool> expressionColumns_; // SQLite: no declared type
     QList<QVariant> row_;
     bool eof_ = true;
 };
