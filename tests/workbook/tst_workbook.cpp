@@ -292,21 +292,37 @@ private Q_SLOTS:
         }
     }
 
-    // Files that once crashed or hung the template reader (found by fuzzing): each is refused or
-    // gives a sound workbook.
-    void fuzzRegressions() {
+    // Inputs that once crashed the template reader or made it write a workbook it then refused
+    // (found by fuzzing; the first byte says whether the rest is a whole file or a workbook stream):
+    // each is refused, or gives a workbook that is accepted again as a template.
+    void fuzzRegressions_data() {
+        QTest::addColumn<QByteArray>("input");
         const QDir fixtures(QStringLiteral(ZRX_WORKBOOK_FIXTURES "/fuzz"));
-        const QStringList names = fixtures.entryList(QDir::Files);
-        for (const QString& name : names) {
-            const QByteArray file = readFile(fixtures.filePath(name));
-            try {
-                const QByteArray result =
-                    appendToTemplate(file, QStringLiteral("REPORT"),
-                                     ListTextTable({{QStringLiteral("a"), QStringLiteral("b")}}));
-                QVERIFY2(hasCompoundSignature(result), qPrintable(name));
-            } catch (const WorkbookError& error) {
-                QVERIFY2(!error.description().isEmpty(), qPrintable(name));
-            }
+        for (const QString& name : fixtures.entryList(QDir::Files))
+            QTest::newRow(qPrintable(name)) << readFile(fixtures.filePath(name));
+    }
+    void fuzzRegressions() {
+        QFETCH(QByteArray, input);
+        const bool wholeFile = input.at(0) & 1;
+        const QByteArray bytes = input.mid(1);
+        const ListTextTable rows(
+            {{QStringLiteral("台北店"), QStringLiteral("O'Neil")}, {QStringLiteral("x")}});
+        auto append = [&](const QByteArray& from) {
+            return wholeFile ? appendToTemplate(from, QStringLiteral("REPORT"), rows)
+                             : appendToWorkbookStream(from, QStringLiteral("REPORT"), rows);
+        };
+        QByteArray output;
+        try {
+            output = append(bytes);
+        } catch (const WorkbookError& error) {
+            QVERIFY(!error.description().isEmpty());
+            return;
+        }
+        try {
+            append(output);
+        } catch (const WorkbookError& error) {
+            QVERIFY2(error.description().startsWith(QStringLiteral("Too many rows")),
+                     qPrintable(error.description()));
         }
     }
 };

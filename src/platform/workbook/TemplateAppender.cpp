@@ -183,6 +183,9 @@ public:
         return std::nullopt;
     }
 
+    // True when every byte of the table has been read.
+    bool atEnd() const { return segment_ == segments_.size() - 1 && offset_ == segments_[segment_]->size(); }
+
 private:
     void nextSegment() {
         if (segment_ + 1 >= segments_.size())
@@ -368,6 +371,9 @@ QByteArray appendToWorkbookStream(const QByteArray& stream, const QString& wante
             if (const std::optional<QString> text = reader.readString())
                 strings.addExisting(*text, static_cast<quint32>(index));
         }
+        // Bytes beyond the counted strings would be read as the first new strings.
+        if (!reader.atEnd())
+            damaged(QStringLiteral("shared string table longer than its count"));
     }
 
     // The new cells.
