@@ -80,7 +80,7 @@ struct Arguments {
 };
 
 Arguments parse(const QStringList& raw) {
-    static const QStringList switchNames = {QStringLiteral("detach")};
+    static const QStringList switchNames = {QStringLiteral("detach"), QStringLiteral("help")};
     Arguments result;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QString& word = raw[i];
@@ -353,6 +353,10 @@ int main(int argc, char* argv[]) {
     try {
         const Arguments args = parse(app.arguments().mid(1));
         const QString command = args.words.value(0);
+        if (command == QLatin1String("help") || args.switches.contains(QStringLiteral("help"))) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (command == QLatin1String("setup"))
             return setup(args);
         if (command == QLatin1String("menu-db"))
@@ -365,10 +369,9 @@ int main(int argc, char* argv[]) {
             return catalogueCommand(args);
         if (command == QLatin1String("run"))
             return run(args);
-        if (command.isEmpty() || command == QLatin1String("help") ||
-            args.switches.contains(QStringLiteral("help"))) {
-            std::fputs(kUsage, stdout);
-            return command.isEmpty() ? 2 : 0;
+        if (command.isEmpty()) {
+            std::fputs(kUsage, stderr);
+            return 2;
         }
         throw UsageError{QStringLiteral("unknown command: ") + command};
     } catch (const UsageError& error) {
