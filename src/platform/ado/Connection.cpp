@@ -544,7 +544,10 @@ std::unique_ptr<Recordset> runStatement(const std::shared_ptr<ConnectionState>& 
     const bool sqlite = state->settings.family == ProviderFamily::SQLite;
     const QString text = sqlite ? adaptSqlForSqlite(sql) : sql;
     auto query = std::make_unique<QSqlQuery>(state->db);
-    query->setForwardOnly(true);
+    // Forward-only results of the PostgreSQL driver stream row by row and are lost as soon as another
+    // statement runs on the connection; record sets are read while further statements run (a
+    // look-up per row), so PostgreSQL results are fetched whole.
+    query->setForwardOnly(state->settings.qtDriver != QLatin1String("QPSQL"));
     bool ok = false;
     const bool odbc = state->settings.qtDriver == QLatin1String("QODBC");
     if (parameter || (odbc && timeoutSeconds > 0)) {
