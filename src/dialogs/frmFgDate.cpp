@@ -62,11 +62,9 @@ void frmFgDate::buildWindow() {
     imgPrev_ = new QToolButton(this);
     imgPrev_->setObjectName(QStringLiteral("imgPrev"));
     imgPrev_->setArrowType(Qt::LeftArrow);
-    imgPrev_->setAutoRaise(true);
     imgNext_ = new QToolButton(this);
     imgNext_->setObjectName(QStringLiteral("imgNext"));
     imgNext_->setArrowType(Qt::RightArrow);
-    imgNext_->setAutoRaise(true);
     for (QToolButton* button : {imgPrev_, imgNext_}) {
         button->setFocusPolicy(Qt::NoFocus);
         const int side = fontMetrics().height() * 2;
@@ -103,6 +101,8 @@ void frmFgDate::buildWindow() {
 
     fgCal_ = new FlexGrid(this);
     fgCal_->setObjectName(QStringLiteral("fgCal"));
+    fgCal_->setHighlight(FlexGrid::Highlight::Always);
+    fgCal_->viewport()->installEventFilter(this);
     fgCal_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fgCal_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont gridFont = font();
@@ -222,9 +222,11 @@ void frmFgDate::sizeWeekRows() {
         cal->setRowHeight(r, weekTwips);
 }
 
-void frmFgDate::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    sizeWeekRows();
+bool frmFgDate::eventFilter(QObject* watched, QEvent* event) {
+    // The shares of the grid follow its size.
+    if (watched == fgCal_->viewport() && event->type() == QEvent::Resize)
+        sizeWeekRows();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmFgDate::pickCurrentCell() {
