@@ -2,15 +2,18 @@
 
 #include "platform/core/Failure.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace zrx::datagen {
 
 struct DatabaseWriter::Table {
     QString name;
     QStringList columns;
-    std::unique_ptr<QSqlQuery> insert; // SQLite: the prepared single-row insert
-    QString pending;                   // PostgreSQL: the rows waiting, as "(...),(...)"
+    sqlite3_stmt* insert = nullptr; // SQLite: the prepared single-row insert
+    QString pending;                // PostgreSQL: the rows waiting, as "(...),(...)"
     int pendingRows = 0;
 };
 
@@ -67,7 +70,10 @@ DatabaseWriter::DatabaseWriter(QSqlDatabase database, tables::Dialect dialect, i
     params_ = table(QStringLiteral("xxPARAM"), QStringLiteral("ParamID,ParamValue,FileDate,UpdDate"));
 }
 
-DatabaseWriter::~DatabaseWriter() = default;
+DatabaseWriter::~DatabaseWriter() {
+    for (Table* table : {stores_.get(), materials_.get(), orders_.get(), stock_.get(), params_.get()})
+        sqlite3_finalize(table->insert);
+}
 
 QVariant DatabaseWriter::date(const QDate& day) const {
     return day.isValid() ? QVariant(tables::storedDateText(day.startOfDay(), dialect_)) : QVariant();
@@ -107,19 +113,45 @@ void DatabaseWriter::addParam(const ParamRow& r) {
 
 void DatabaseWriter::write(Table& table, QList<QVariant>&& values) {
     if (dialect_ == tables::Dialect::SQLite) {
+        // Straight through the SQLite library: Qt's binding costs more than the insert itself.
+        if (!sqliteHandle_) {
+            const QVariant driverHandle = database_.driver()->handle();
+            if (driverHandle.isValid() && qstrcmp(driverHandle.typeName(), "sqlite3*") == 0)
+                sqliteHandle_ = *static_cast<sqlite3* const*>(driverHandle.constData());
+            if (!sqliteHandle_)
+                throw Failure(Failure::kDatabase,
+                              QStringLiteral("The SQLite driver gave no database handle"));
+        }
+        sqlite3* handle = static_cast<sqlite3*>(sqliteHandle_);
+        auto check = [&](int code, int expected) {
+            if (code != expected)
+                throw Failure(Failure::kDatabase,
+                              QStringLiteral("Writing table %1 failed: %2")
+                                  .arg(table.name, QString::fromUtf8(sqlite3_errmsg(handle))));
+        };
         if (!table.insert) {
             // Prepared on first use: the tables may be made after the writer.
             const QStringList marks(table.columns.size(), QStringLiteral("?"));
-            table.insert = std::make_unique<QSqlQuery>(database_);
-            if (!table.insert->prepare(
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table.name, table.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
-                fail(table.insert->lastError(), table.name);
+            const QByteArray sql =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table.name, table.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                    .toUtf8();
+            check(sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &table.insert, nullptr),
+                  SQLITE_OK);
         }
-        for (qsizetype i = 0; i < values.size(); ++i)
-            table.insert->bindValue(int(i), values[i]);
-        if (!table.insert->exec())
-            fail(table.insert->lastError(), table.name);
+        for (int i = 0; i < int(values.size()); ++i) {
+            if (values[i].isNull()) {
+                check(sqlite3_bind_null(table.insert, i + 1), SQLITE_OK);
+                continue;
+            }
+            const QByteArray utf8 = values[i].toString().toUtf8();
+            check(
+                sqlite3_bind_text(table.insert, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT),
+                SQLITE_OK);
+        }
+        const int stepped = sqlite3_step(table.insert);
+        sqlite3_reset(table.insert);
+        check(stepped, SQLITE_DONE);
         return;
     }
     table.pending += table.pendingRows ? QLatin1String(",(") : QLatin1String("(");

@@ -5,7 +5,6 @@
 #include "db/tables/Schema.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariant>
 #include <memory>
 
@@ -39,6 +38,7 @@ private:
     QSqlDatabase database_;
     tables::Dialect dialect_;
     int rowsPerInsert_;
+    void* sqliteHandle_ = nullptr; // the SQLite connection behind database_, once looked up
     std::unique_ptr<Table> stores_, materials_, orders_, stock_, params_;
 };
 

@@ -153,8 +153,33 @@ void createSchema(QSqlDatabase& database, Dialect dialect, bool dropExisting) {
 }
 
 QString storedDateText(const QDateTime& value, Dialect dialect) {
-    return value.toString(dialect == Dialect::SQLite ? QStringLiteral("yyyy/MM/dd HH:mm:ss")
-                                                     : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: the generator writes millions of these, and QDateTime::toString() with a
+    // format is many times slower.
+    const QDate date = value.date();
+    const QTime time = value.time();
+    const char separator = dialect == Dialect::SQLite ? '/' : '-';
+    const int year = date.year();
+    if (year < 1000 || year > 9999)
+        return value.toString(dialect == Dialect::SQLite ? QStringLiteral("yyyy/MM/dd HH:mm:ss")
+                                                         : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    char text[19];
+    auto two = [&text](int at, int number) {
+        text[at] = char('0' + number / 10);
+        text[at + 1] = char('0' + number % 10);
+    };
+    two(0, year / 100);
+    two(2, year % 100);
+    text[4] = separator;
+    two(5, date.month());
+    text[7] = separator;
+    two(8, date.day());
+    text[10] = ' ';
+    two(11, time.hour());
+    text[13] = ':';
+    two(14, time.minute());
+    text[16] = ':';
+    two(17, time.second());
+    return QString::fromLatin1(text, sizeof text);
 }
 
 } // namespace zrx::tables
