@@ -3,6 +3,8 @@
 #include "common/Globals.h"
 #include "common/Helpers.h"
 #include "db/Literals.h"
+#include "dialogs/fmMultiSelect.h"
+#include "dialogs/frmFgDate.h"
 #include "grid/DispElaMsg.h"
 #include "grid/LoadFG.h"
 #include "platform/ado/Connection.h"
@@ -13,6 +15,7 @@
 #include "platform/flexgrid/ElasticPanel.h"
 #include "platform/flexgrid/FlexGrid.h"
 #include "platform/flexgrid/GridModel.h"
+#include "preview/frmPrint.h"
 #include "startup/Logging.h"
 #include "startup/Params.h"
 #include "summary/ReportContext.h"
@@ -67,7 +70,9 @@ QString versionNumbers() {
     return QStringLiteral("%1.%2.%3").arg(ZRX_VERSION_MAJOR).arg(ZRX_VERSION_MINOR).arg(ZRX_VERSION_PATCH);
 }
 
-QString settingsSection() { return G().programId; }
+QString settingsSection() {
+    return G().programId;
+}
 
 // The executable of the running program: program folder + base name (+ ".exe" where executables
 // carry it).
@@ -190,7 +195,7 @@ fmZRX711::fmZRX711(QWidget* parent) : QWidget(parent) {
     layout->addWidget(elaSBar);
 
     // Tab order of the entry fields: Enter in the begin date moves on along this chain.
-    QWidget* chain[] = {txtDateB, txtDateE,  txtMatType, txtMatNoB, txtMatNoE,    fgStore,           cmdPrint,
+    QWidget* chain[] = {txtDateB,  txtDateE,  txtMatType, txtMatNoB,    txtMatNoE,         fgStore, cmdPrint,
                         cmdPrintB, cmdPrintC, cmdPrintD,  chkLandscape, chkSendEqualOrder, cmdExit};
     for (size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
@@ -234,6 +239,7 @@ void fmZRX711::buildReportsPage() {
     reportsPage->setObjectName(QStringLiteral("reportsPage"));
     tabPage->addTab(reportsPage, QStringLiteral("報表"));
     // The tabs are chosen with the mouse; the keys move between the entry fields only.
+    tabPage->setFocusPolicy(Qt::NoFocus);
     if (auto* tabs = tabPage->findChild<QTabBar*>())
         tabs->setFocusPolicy(Qt::NoFocus);
 
@@ -421,9 +427,9 @@ void fmZRX711::Form_Load() {
         lblHead[1]->setToolTip(QStringLiteral("V") + versionNumbers());
         lblHead[2]->setText(DBDateDisp(QDate::currentDate()));
         lblStatus->setText(G().UserID);
-        lblStatus->setToolTip(G().GCNT ? ado::connectionStringValue(G().GCNT->connectionString(),
-                                                                    QStringLiteral("Data Source"))
-                                       : QString());
+        lblStatus->setToolTip(
+            G().GCNT ? ado::connectionStringValue(G().GCNT->connectionString(), QStringLiteral("Data Source"))
+                     : QString());
         lblMode->setText(QString());
         elaMsg->setCaption(QStringLiteral("V.") + versionNumbers());
 
@@ -440,14 +446,15 @@ void fmZRX711::Form_Load() {
 void fmZRX711::InitForm() {
     try {
         QString value;
-        ShiftMatRpt = getParamValue(QStringLiteral("ShiftMatRpt"), value) ? value.toUpper() : QStringLiteral("N");
+        ShiftMatRpt =
+            getParamValue(QStringLiteral("ShiftMatRpt"), value) ? value.toUpper() : QStringLiteral("N");
 
         for (int page = 0; page < tabPage->count(); ++page)
             tabPage->setTabVisible(page, tabPage->widget(page) == reportsPage);
 
-        chkSendEqualOrder->setChecked(
-            GetSetting(kSettingsApp, settingsSection(), QStringLiteral("chkSendEqualOrder"), QStringLiteral("N")) ==
-            QLatin1String("Y"));
+        chkSendEqualOrder->setChecked(GetSetting(kSettingsApp, settingsSection(),
+                                                 QStringLiteral("chkSendEqualOrder"),
+                                                 QStringLiteral("N")) == QLatin1String("Y"));
 
         const QString yesterday = DBDateDisp(QDate::currentDate().addDays(-1));
         txtDateB->setText(yesterday);
@@ -474,8 +481,8 @@ void fmZRX711::InitForm() {
         LoadFG(*fgStore, sql);
         fgStore->autoSize(0, 1);
 
-        setCheckBoxValue(chkAssignFromHQ,
-                         leadingNumber(GetSetting(kSettingsApp, settingsSection(), QStringLiteral("chkAssignFromHQ"))));
+        setCheckBoxValue(chkAssignFromHQ, leadingNumber(GetSetting(kSettingsApp, settingsSection(),
+                                                                   QStringLiteral("chkAssignFromHQ"))));
         SetMode();
         tabPage->setCurrentWidget(reportsPage);
         CenterForm(this);
@@ -513,10 +520,35 @@ void fmZRX711::imgNextB_Click() {
 }
 
 void fmZRX711::pickDateInto(QLineEdit* box) {
-    Q_UNUSED(box);
+    try {
+        // The picker is asked again after the pick: closing it through its close box replaces it.
+        if (frmFgDate::instance().PickDate())
+            box->setText(frmFgDate::instance().DATEPICKED);
+    } catch (const std::exception&) {
+        // Picking a date ignores its failures.
+    }
 }
 
-void fmZRX711::txtMatType_DblClick() {}
+void fmZRX711::txtMatType_DblClick() {
+    try {
+        QString sql = QStringLiteral("Select distinct MatType from matList ");
+        sql += QStringLiteral(" Order by MatType ");
+        if (!fmMultiSelect::instance().SelectItems(sql, QStringLiteral("物料類別")))
+            return;
+        const GridModel& list = *fmMultiSelect::instance().fgList->grid();
+        if (list.rows() <= 1)
+            return;
+        QString types;
+        for (int row = 1; row < list.rows(); ++row) {
+            if (list.isRowSelected(row) && !list.text(row, 0).isEmpty())
+                types += QLatin1Char(',') + QuotStr(list.text(row, 0));
+        }
+        if (!types.isEmpty())
+            txtMatType->setText(types.mid(1));
+    } catch (const std::exception&) {
+        WriteErrLog(QStringLiteral("txtMatType_DblClick"));
+    }
+}
 
 void fmZRX711::Label9_Click() {
     try {
@@ -538,8 +570,8 @@ void fmZRX711::chkAssignFromHQ_Click() {
 }
 
 bool fmZRX711::askToLeave() {
-    if (ui().messageBox(QStringLiteral("確定要離開嗎?"), MsgIcon::Information, MsgButtons::YesNo, G().appTitle) ==
-        vbYes) {
+    if (ui().messageBox(QStringLiteral("確定要離開嗎?"), MsgIcon::Information, MsgButtons::YesNo,
+                        G().appTitle) == vbYes) {
         ui().endProcess();
         return true;
     }
@@ -618,9 +650,25 @@ ReportContext fmZRX711::reportContext() {
     ctx.fgTmp = fgTmp;
     ctx.statusLine = [this](const QString& text) { DispElaMsg(elaMsg, text); };
     ctx.setMainEnabled = [this](bool enabled) { setEnabled(enabled); };
+    ctx.loadPreview = []() -> PrintJob& {
+        frmPrint& preview = frmPrint::Load();
+        preview.ResetPage();
+        return preview.job();
+    };
+    ctx.showPreview = [](PrintJob&, PreviewShow how) {
+        frmPrint::Load().showPreview(how == PreviewShow::Modal);
+    };
     return ctx;
 }
 
-void fmZRX711::runReport(const QString& letter) { Q_UNUSED(letter); }
+void fmZRX711::runReport(const QString& letter) {
+    const ReportEntry report = reportByLetter(letter);
+    if (!report)
+        return;
+    ReportContext ctx = reportContext();
+    report(ctx);
+    // Every way out of a run leaves the window usable.
+    setEnabled(true);
+}
 
 } // namespace zrx

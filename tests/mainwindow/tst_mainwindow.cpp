@@ -1,11 +1,14 @@
 // The store order summary window, driven on the offscreen platform against real databases.
 #include "common/Globals.h"
 #include "db/tables/Schema.h"
+#include "dialogs/fmMultiSelect.h"
+#include "dialogs/frmFgDate.h"
 #include "platform/ado/Connection.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/flexgrid/ElasticPanel.h"
 #include "platform/flexgrid/FlexGrid.h"
 #include "platform/flexgrid/GridModel.h"
+#include "preview/frmPrint.h"
 #include "summary/fmZRX711.h"
 #include "support/ScriptedUi.h"
 #include "support/TestEnv.h"
@@ -22,6 +25,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -39,8 +43,8 @@ struct StoreRow {
 // Zones and list numbers out of key order, a list number past 9 (compared as a number), and a
 // store of zone XXX that must never show.
 const StoreRow kStores[] = {
-    {"S03", "陳大文", "A", 2},   {"S01", "林小美", "A", 2}, {"S02", "王一", "A", 1},  {"S10", "李四", "B", 1},
-    {"S99", "倉庫", "XXX", 0},   {"S05", "張三", "0", 10},  {"S06", "趙六", "0", 9},
+    {"S03", "陳大文", "A", 2}, {"S01", "林小美", "A", 2}, {"S02", "王一", "A", 1}, {"S10", "李四", "B", 1},
+    {"S99", "倉庫", "XXX", 0}, {"S05", "張三", "0", 10},  {"S06", "趙六", "0", 9},
 };
 // Zone, list number, store ID.
 const QStringList kListedStores = {"S06", "S05", "S02", "S01", "S03", "S10"};
@@ -59,9 +63,21 @@ void seed(QSqlDatabase& db, tables::Dialect dialect, const QString& shiftMatRpt)
                                    "VALUES ('%1', '%1 店', '%2', '%3', %4)")
                         .arg(QLatin1String(s.id), QString::fromUtf8(s.manager), QLatin1String(s.zone))
                         .arg(s.listNo));
+    // Material types: two plain ones, one with an apostrophe, and a material without a type.
+    exec(query, QStringLiteral("INSERT INTO MATLIST (MatNo, MatName, MatUnit, MatType) VALUES "
+                               "('M01', '麵粉', 'KG', 'A'), ('M02', '砂糖', 'KG', 'B'), "
+                               "('M03', '番茄醬', '罐', 'O''K'), ('M04', '雜項', '個', NULL), "
+                               "('M05', '奶油', 'KG', 'A')"));
+    const QString day = tables::storedDateText(QDateTime(QDate(2024, 3, 5), QTime(0, 0)), dialect);
+    // A store order and a head-office delivery of the same flour to store S01.
+    exec(query,
+         QStringLiteral("INSERT INTO MATORDER (StoreID, OrderDate, OrderNo, MatNo, MatName, Qty) VALUES "
+                        "('S01', '%1', 'S0100001', 'M01', '麵粉', 10), "
+                        "('S01', '%1', 'ZRX000001', 'M01', '麵粉', 8)")
+             .arg(day));
     if (!shiftMatRpt.isNull())
-        exec(query,
-             QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('ShiftMatRpt', '%1')").arg(shiftMatRpt));
+        exec(query, QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('ShiftMatRpt', '%1')")
+                        .arg(shiftMatRpt));
 }
 
 QString seedSqlite(const QString& folder, const QString& shiftMatRpt = QString()) {
@@ -287,8 +303,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected");
         QTest::newRow("missing") << QString() << "N";
-        QTest::newRow("empty") << "" << "N";
-        QTest::newRow("lower case") << "y" << "Y";
+        QTest::newRow("empty") << ""
+                               << "N";
+        QTest::newRow("lower case") << "y"
+                                    << "Y";
     }
 
     void shiftMatRptParameter() {
@@ -307,15 +325,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("end");
         QTest::addColumn<bool>("forward");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("back from the begin date") << "YYYY/MM/DD" << "2024/03/10" << "2024/03/20" << false << "2024/03/09";
-        QTest::newRow("on from the end date") << "YYYY/MM/DD" << "2024/03/10" << "2024/03/20" << true << "2024/03/21";
-        QTest::newRow("back over a leap February") << "YYYY/MM/DD" << "2024/03/01" << "2024/03/01" << false
-                                                   << "2024/02/29";
-        QTest::newRow("on over the year end") << "YYYY/MM/DD" << "2024/12/20" << "2024/12/31" << true << "2025/01/01";
-        QTest::newRow("back over the year end") << "YYYY/MM/DD" << "2025/01/01" << "2025/01/05" << false
-                                                << "2024/12/31";
-        QTest::newRow("Minguo year end") << "CC/MM/DD" << "93/12/01" << "93/12/31" << true << "94/01/01";
-        QTest::newRow("two-digit year, leap day") << "YY/MM/DD" << "24/02/28" << "24/02/28" << true << "24/02/29";
+        QTest::newRow("back from the begin date") << "YYYY/MM/DD"
+                                                  << "2024/03/10"
+                                                  << "2024/03/20" << false << "2024/03/09";
+        QTest::newRow("on from the end date") << "YYYY/MM/DD"
+                                              << "2024/03/10"
+                                              << "2024/03/20" << true << "2024/03/21";
+        QTest::newRow("back over a leap February") << "YYYY/MM/DD"
+                                                   << "2024/03/01"
+                                                   << "2024/03/01" << false << "2024/02/29";
+        QTest::newRow("on over the year end") << "YYYY/MM/DD"
+                                              << "2024/12/20"
+                                              << "2024/12/31" << true << "2025/01/01";
+        QTest::newRow("back over the year end") << "YYYY/MM/DD"
+                                                << "2025/01/01"
+                                                << "2025/01/05" << false << "2024/12/31";
+        QTest::newRow("Minguo year end") << "CC/MM/DD"
+                                         << "93/12/01"
+                                         << "93/12/31" << true << "94/01/01";
+        QTest::newRow("two-digit year, leap day") << "YY/MM/DD"
+                                                  << "24/02/28"
+                                                  << "24/02/28" << true << "24/02/29";
     }
 
     void dateStepping() {
@@ -340,9 +370,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("begin");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("tag");
-        QTest::newRow("no such day in the begin date") << false << "2024/02/30" << "2024/03/01" << "imgPrev_Click";
-        QTest::newRow("end date short of ten characters") << true << "2024/03/01" << "2024/3/5" << "imgNextB_Click";
-        QTest::newRow("empty end date") << true << "2024/03/01" << "" << "imgNextB_Click";
+        QTest::newRow("no such day in the begin date") << false << "2024/02/30"
+                                                       << "2024/03/01"
+                                                       << "imgPrev_Click";
+        QTest::newRow("end date short of ten characters") << true << "2024/03/01"
+                                                          << "2024/3/5"
+                                                          << "imgNextB_Click";
+        QTest::newRow("empty end date") << true << "2024/03/01"
+                                        << ""
+                                        << "imgNextB_Click";
     }
 
     void dateSteppingRefusesBadDates() {
@@ -369,13 +405,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ticked");
         QTest::addColumn<bool>("reportAEnabled");
         QTest::addColumn<QString>("assignStoredAfter");
-        QTest::newRow("Y ticks, mode stored as empty") << "Y" << "" << true << true << "";
-        QTest::newRow("y is not Y; 1 locks report A") << "y" << "1" << false << false << "1";
+        QTest::newRow("Y ticks, mode stored as empty") << "Y"
+                                                       << "" << true << true << "";
+        QTest::newRow("y is not Y; 1 locks report A") << "y"
+                                                      << "1" << false << false << "1";
         QTest::newRow("nothing stored") << QString() << QString() << false << true << "<none>";
-        QTest::newRow("N; 0 leaves report A") << "N" << "0" << false << true << "0";
-        QTest::newRow("non-numeric mode reads as 0") << "N" << "abc" << false << true << "abc";
-        QTest::newRow("leading digits count") << "N" << "1x" << false << false << "1";
-        QTest::newRow("greyed mode does not lock") << "Y" << "2" << true << true << "2";
+        QTest::newRow("N; 0 leaves report A") << "N"
+                                              << "0" << false << true << "0";
+        QTest::newRow("non-numeric mode reads as 0") << "N"
+                                                     << "abc" << false << true << "abc";
+        QTest::newRow("leading digits count") << "N"
+                                              << "1x" << false << false << "1";
+        QTest::newRow("greyed mode does not lock") << "Y"
+                                                   << "2" << true << true << "2";
     }
 
     // The two options are read at set-up; a value change (also the one at set-up) is written back.
@@ -474,7 +516,8 @@ private Q_SLOTS:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.txtDateB->setText(QStringLiteral("2024/03/10"));
-        w.txtDateB->setFocus(Qt::MouseFocusReason);
+        w.txtMatNoB->setFocus(Qt::OtherFocusReason);
+        w.txtDateB->setFocus(Qt::OtherFocusReason);
         QCOMPARE(w.txtDateB->selectedText(), QStringLiteral("2024/03/10"));
         QTest::keyClick(w.txtDateB, Qt::Key(key));
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
@@ -526,6 +569,135 @@ private Q_SLOTS:
             QVERIFY(w.chkLandscape->isChecked());
             QCOMPARE(w.fgStore->grid()->selectedRows(), QList<int>{2});
         }
+    }
+
+    // The material-type picker: the chosen rows become SQL text literals; nothing chosen, a row
+    // clicked twice, an empty type or Cancel keep the previous filter.
+    void materialTypes_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("A and B") << QStringList{"A", "B"} << true << "'A','B'";
+        QTest::newRow("list order, not click order") << QStringList{"B", "A"} << true << "'A','B'";
+        QTest::newRow("apostrophe doubled") << QStringList{"O'K"} << true << "'O''K'";
+        QTest::newRow("nothing clicked") << QStringList{} << true << "'Z'";
+        QTest::newRow("a row clicked twice") << QStringList{"A", "A"} << true << "'Z'";
+        QTest::newRow("only the empty type") << QStringList{""} << true << "'Z'";
+        QTest::newRow("empty type is left out") << QStringList{"", "B"} << true << "'B'";
+        QTest::newRow("cancel") << QStringList{"A", "B"} << false << "'Z'";
+    }
+
+    void materialTypes() {
+        QFETCH(QStringList, clicks);
+        QFETCH(bool, confirm);
+        QFETCH(QString, expected);
+        fmZRX711& w = showWindow();
+        w.txtMatType->setText(QStringLiteral("'Z'"));
+        QStringList listed;
+        QString heading;
+        QTimer::singleShot(0, [&] {
+            fmMultiSelect& picker = fmMultiSelect::instance();
+            QVERIFY(QTest::qWaitForWindowExposed(&picker));
+            const GridModel& list = *picker.fgList->grid();
+            heading = list.text(0, 0);
+            for (int row = 1; row < list.rows(); ++row)
+                listed << list.text(row, 0);
+            for (const QString& type : clicks) {
+                const int row = list.findRow(type, 0, 1);
+                QVERIFY(row > 0);
+                QTest::mouseClick(picker.fgList->viewport(), Qt::LeftButton, {},
+                                  picker.fgList->cellRect(row, 0).center());
+            }
+            QTest::mouseClick(confirm ? picker.cmdOK : picker.cmdCancel, Qt::LeftButton);
+        });
+        QTest::mouseDClick(w.txtMatType, Qt::LeftButton);
+        QCOMPARE(heading, QStringLiteral("物料類別"));
+        QCOMPARE(listed, (QStringList{"", "A", "B", "O'K"}));
+        QCOMPARE(w.txtMatType->text(), expected);
+        QVERIFY(ui_->boxes.isEmpty());
+    }
+
+    // A double-click on a date box opens the calendar; a picked day fills that box only, leaving
+    // the calendar keeps the box.
+    void datePicking_data() {
+        QTest::addColumn<bool>("endBox");
+        QTest::addColumn<bool>("pick");
+        QTest::addColumn<QString>("expectedBegin");
+        QTest::addColumn<QString>("expectedEnd");
+        QTest::newRow("begin date picked") << false << true << "2024/03/05"
+                                           << "2024/01/31";
+        QTest::newRow("end date picked") << true << true << "2024/01/10"
+                                         << "2024/03/05";
+        QTest::newRow("left with Esc") << false << false << "2024/01/10"
+                                       << "2024/01/31";
+    }
+
+    void datePicking() {
+        QFETCH(bool, endBox);
+        QFETCH(bool, pick);
+        QFETCH(QString, expectedBegin);
+        QFETCH(QString, expectedEnd);
+        fmZRX711& w = showWindow();
+        w.txtDateB->setText(QStringLiteral("2024/01/10"));
+        w.txtDateE->setText(QStringLiteral("2024/01/31"));
+        QTimer::singleShot(0, [&] {
+            frmFgDate& calendar = frmFgDate::instance();
+            QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+            if (!pick) {
+                QTest::keyClick(&calendar, Qt::Key_Escape);
+                return;
+            }
+            calendar.DoCalendar(QDate(2024, 3, 1));
+            const GridModel& days = *calendar.fgCal()->grid();
+            for (int row = 1; row < days.rows(); ++row)
+                for (int col = 0; col < days.cols(); ++col)
+                    if (days.text(row, col) == QLatin1String("5")) {
+                        QTest::mouseClick(calendar.fgCal()->viewport(), Qt::LeftButton, {},
+                                          calendar.fgCal()->cellRect(row, col).center());
+                        return;
+                    }
+            QFAIL("day 5 is not in the calendar");
+        });
+        QTest::mouseDClick(endBox ? w.txtDateE : w.txtDateB, Qt::LeftButton);
+        QVERIFY(!frmFgDate::instance().isVisible());
+        QCOMPARE(w.txtDateB->text(), expectedBegin);
+        QCOMPARE(w.txtDateE->text(), expectedEnd);
+    }
+
+    // Report A waits in its preview with the main window disabled; Report B leaves the main window
+    // usable beside its preview; a refused run shows its reason in the status line.
+    void reportButtons() {
+        fmZRX711& w = showWindow();
+        w.txtDateB->setText(QStringLiteral("2024/03/01"));
+        w.txtDateE->setText(QStringLiteral("2024/03/31"));
+
+        QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+        QCOMPARE(w.elaMsg->caption(), QStringLiteral("請選擇分店"));
+        QVERIFY(w.isEnabled());
+        QVERIFY(!frmPrint::instance() || !frmPrint::instance()->isVisible());
+
+        w.fgStore->grid()->setRowSelected(w.fgStore->grid()->findRow(QStringLiteral("S01"), 0), true);
+        bool disabledWhileOpen = false;
+        QString header;
+        QTimer::singleShot(0, [&] {
+            frmPrint* preview = frmPrint::instance();
+            QVERIFY(preview && preview->isVisible());
+            disabledWhileOpen = !w.isEnabled();
+            header = preview->job().fvHeader;
+            preview->cmdExit_Click();
+        });
+        QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+        QVERIFY(disabledWhileOpen);
+        QCOMPARE(header, QStringLiteral("分店訂貨統計表(A)"));
+        QVERIFY(w.isEnabled());
+        QVERIFY(!frmPrint::instance()->isVisible());
+
+        QTest::mouseClick(w.cmdPrintB, Qt::LeftButton);
+        QVERIFY(frmPrint::instance()->isVisible());
+        QCOMPARE(frmPrint::instance()->job().fvHeader, QStringLiteral("分店配送統計表"));
+        QVERIFY(w.isEnabled());
+        frmPrint::instance()->cmdExit_Click();
+        QVERIFY(ui_->boxes.isEmpty());
     }
 
     void closingWithoutExitButtonDoesNotAsk() {
