@@ -269,9 +269,13 @@ private Q_SLOTS:
         QCOMPARE(rs->value(1).toDateTime(), rows.orders.first().fileDate);
         if (backend == Backend::SQLite) {
             // The storage text the date literals compare with.
+            const QString stored =
+                rows.orders.first().orderDate.toString(QStringLiteral("yyyy/MM/dd 00:00:00"));
             QCOMPARE(test::scalar(*connection,
-                                  QStringLiteral("SELECT OrderDate || '' FROM MATORDER WHERE RNo = 1")),
-                     rows.orders.first().orderDate.toString(QStringLiteral("yyyy/MM/dd 00:00:00")));
+                                  QStringLiteral("SELECT typeof(OrderDate) FROM MATORDER WHERE RNo = 1 "
+                                                 "AND OrderDate = '%1'")
+                                      .arg(stored)),
+                     QStringLiteral("text"));
         }
         // The indexes of the report queries.
         const QString indexQuery =
