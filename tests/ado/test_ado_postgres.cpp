@@ -72,6 +72,21 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Failure, row->value(QStringLiteral("nothing")));
     }
 
+    // Callers look something up for each row while they read a record set.
+    void recordSetSurvivesOtherStatements_data() { addRoutes(); }
+    void recordSetSurvivesOtherStatements() {
+        QFETCH(QString, connectionString);
+        auto cn = open(connectionString);
+        auto outer = cn->execute(QStringLiteral("SELECT n FROM generate_series(1, 5) AS s(n) ORDER BY n"));
+        QStringList seen;
+        for (; !outer->eof(); outer->moveNext()) {
+            auto inner = cn->execute(QStringLiteral("SELECT %1 * 10").arg(outer->text(0)));
+            seen << outer->text(0) + QLatin1Char(':') + inner->text(0);
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("1:10"), QStringLiteral("2:20"), QStringLiteral("3:30"),
+                                    QStringLiteral("4:40"), QStringLiteral("5:50")}));
+    }
+
     void commandBindsOneTextParameter_data() { addRoutes(); }
     void commandBindsOneTextParameter() {
         QFETCH(QString, connectionString);

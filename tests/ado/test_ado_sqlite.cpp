@@ -182,6 +182,20 @@ private Q_SLOTS:
         QCOMPARE(update->fieldCount(), 0);
     }
 
+    // Callers look something up for each row while they read a record set.
+    void recordSetSurvivesOtherStatements() {
+        auto outer = cn_->execute(QStringLiteral("SELECT OrderNo FROM MATORDER ORDER BY OrderNo"));
+        int rows = 0;
+        for (; !outer->eof(); outer->moveNext()) {
+            auto inner = cn_->execute(QStringLiteral("SELECT count(*) FROM MATORDER WHERE OrderNo <= ") +
+                                      QLatin1Char('\'') + outer->text(0) + QLatin1Char('\''));
+            QCOMPARE(inner->value(0).toInt(), ++rows);
+            cn_->execute(QStringLiteral("UPDATE MATORDER SET Memo = 'seen' WHERE OrderNo = '") +
+                         outer->text(0) + QLatin1Char('\''));
+        }
+        QCOMPARE(rows, 6);
+    }
+
     void commandBindsOneTextParameter() {
         cn_->execute(QStringLiteral("CREATE TABLE Msg (MsgID VARCHAR(20), Msg VARCHAR(200))"));
         cn_->execute(QString::fromUtf8("INSERT INTO Msg VALUES ('O''Brien', '找到了')"));
