@@ -135,8 +135,9 @@ private:
     int currentFontIndex();
     int lineLeft(double widthTwips) const;
     void addTextLine(const QString& text, int xTwips, int topTwips);
-    // Lays one row out at current y; returns false (laying nothing) when it does not fit the page.
+    // Height of a row in the current font: its tallest cell after wrapping, plus the cell padding.
     int rowHeight(const TableState& table, const QStringList& cells);
+    // Draws the row's ruled, shaded cells and texts at current y and moves below it.
     void placeRow(const TableState& table, const QStringList& cells, int heightTwips, long shade);
     void placeHeader(const TableState& table);
     int bodyBottom() const { return pageHeight() - marginBottom_; }
