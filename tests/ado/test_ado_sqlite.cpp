@@ -2,6 +2,7 @@
 #include "platform/core/Failure.h"
 #include "support/TestEnv.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -233,6 +234,25 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(path));
         QVERIFY(!missing.isOpen());
+
+        // Nor is a file of another kind: it is refused when opened, and left as it was.
+        const QString text = folder_ + QStringLiteral("/notes.txt");
+        QFile notes(text);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(QByteArray("these are no tables\n").repeated(100));
+        notes.close();
+        Connection other;
+        other.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + text);
+        try {
+            other.open();
+            QFAIL("a text file was opened as a database");
+        } catch (const Failure& failure) {
+            QVERIFY2(failure.description().contains(QLatin1String("not a database")),
+                     qPrintable(failure.description()));
+            QVERIFY(failure.description().contains(text));
+        }
+        QVERIFY(!other.isOpen());
+        QCOMPARE(QFileInfo(text).size(), qint64(2000));
     }
 
     // A statement that runs past its command time-out is stopped; 0 means no limit.

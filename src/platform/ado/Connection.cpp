@@ -509,6 +509,10 @@ void Connection::open() {
         sqlite3_create_function_v2(handle, "zrx_left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    &sqliteLeft, nullptr, nullptr, nullptr);
         sqlite3_progress_handler(handle, 10000, &sqliteProgress, state.get());
+        // SQLite reads the file only at the first statement: a file that is no database fails here.
+        QSqlQuery probe(state->db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            throw sqlFailure(probe.lastError(), settings.databaseName);
     } else if (settings.family == ProviderFamily::PostgreSQL) {
         QSqlQuery q(state->db);
         q.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(commandTimeout_) * 1000));
