@@ -10,6 +10,7 @@
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -33,6 +34,29 @@ QList<QStringList> padded(QList<QStringList> rows, int columns) {
         while (row.size() < columns)
             row.append(QString());
     return rows;
+}
+
+// The stream without the records of the given ids; the sheet pointers follow the moved records.
+QByteArray withoutRecords(const QByteArray& stream, const QList<quint16>& ids) {
+    QByteArray result;
+    QHash<quint32, quint32> moved;
+    QList<qsizetype> pointers;
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const quint16 id = biff::get16(stream, at);
+        const quint16 length = biff::get16(stream, at + 2);
+        if (id == 0 && length == 0)
+            break;
+        if (!ids.contains(id)) {
+            moved.insert(static_cast<quint32>(at), static_cast<quint32>(result.size()));
+            if (id == biff::kBoundSheet)
+                pointers.append(result.size() + 4);
+            result.append(stream.mid(at, 4 + length));
+        }
+        at += 4 + length;
+    }
+    for (qsizetype pointer : pointers)
+        biff::set32(result, pointer, moved.value(biff::get32(result, pointer)));
+    return result;
 }
 
 QJsonArray cellAt(const QJsonObject& sheet, int row, int column) {
@@ -231,6 +255,31 @@ private Q_SLOTS:
         QCOMPARE(texts[204][0], QStringLiteral("一199"));
         QCOMPARE(texts[205][0], QStringLiteral("二0"));
         QCOMPARE(texts[2][0], QStringLiteral("rich bold"));
+    }
+
+    // A workbook without a shared string table (numbers only) gets one of its own.
+    void appendToWorkbookWithoutStrings() {
+        const ListTextTable empty(QList<QStringList>{}, 2);
+        const QByteArray stream = withoutRecords(
+            buildWorkbookStream({Worksheet{QStringLiteral("REPORT"), &empty}}), {biff::kSst, biff::kExtSst});
+        QVERIFY(!stream.contains(QByteArray::fromHex("FC00")));
+        const QByteArray result =
+            appendToWorkbookStream(stream, QStringLiteral("REPORT"),
+                                   ListTextTable({{QStringLiteral("甲"), QStringLiteral("乙")},
+                                                  {QStringLiteral("甲"), QStringLiteral("c")}}));
+        CompoundEntry root;
+        root.storage = true;
+        root.children.push_back({QStringLiteral("Workbook"), false, {}, result, {}});
+        const QByteArray file = writeCompound(root);
+        QCOMPARE(structuralProblems(file, true), QStringList());
+        writeFile(path(QStringLiteral("out.xls")), file);
+        QCOMPARE(sheetTexts(readBackXls(path(QStringLiteral("out.xls"))), QStringLiteral("REPORT")),
+                 (QList<QStringList>{{QStringLiteral("甲"), QStringLiteral("乙")},
+                                     {QStringLiteral("甲"), QStringLiteral("c")}}));
+        // Its counts: four cells, three distinct strings.
+        const qsizetype sst = result.indexOf(QByteArray::fromHex("FC00"));
+        QCOMPARE(biff::get32(result, sst + 4), 4u);
+        QCOMPARE(biff::get32(result, sst + 8), 3u);
     }
 
     void refusals_data() {

@@ -417,6 +417,11 @@ QByteArray appendToWorkbookStream(const QByteArray& stream, const QString& wante
             stringRecords.append(static_cast<int>(out.size()));
             out.append(
                 {k == 0 && !hasSst ? quint16(kSst) : quint16(kContinue), strings.records()[k], -1, false});
+            if (k == 0 && !hasSst) {
+                // A table of its own: its counts are those of the new cells alone.
+                set32(out.last().data, 0, newCells);
+                set32(out.last().data, 4, strings.uniqueCount());
+            }
         }
         if (withExtSst) {
             extSstOut = static_cast<int>(out.size());
