@@ -33,6 +33,8 @@ void wireSureBox() {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The shared connection must close while Qt's database registry still exists.
+    qAddPostRoutine([] { G().GCNT.reset(); });
     initProgramIdentity();
     wireSureBox();
     page::installFontSubstitutions();
