@@ -53,6 +53,7 @@ private Q_SLOTS:
     void answers();
     void tickedRowsAreCyanAndSelected();
     void noRowsShowsTheHeadingOnly();
+    void failingQueryIsReportedAndLeavesTheHeading();
     void nextUseShowsNothingChosen();
     void closeBoxAnswersFalse();
 };
@@ -129,6 +130,20 @@ void TestFmMultiSelect::noRowsShowsTheHeadingOnly() {
     QVERIFY(!list.SelectItems(kNoTypes, kTitle));
     QCOMPARE(rowsShown, 1);
     QCOMPARE(list.fgList->grid()->text(0, 0), kTitle);
+}
+
+void TestFmMultiSelect::failingQueryIsReportedAndLeavesTheHeading() {
+    auto& ui = zrx::test::ScriptedUi::install();
+    int rowsShown = -1;
+    whileShown([&rowsShown](fmMultiSelect& list) {
+        rowsShown = list.fgList->grid()->rows();
+        QTest::mouseClick(list.cmdOK, Qt::LeftButton);
+    });
+    const QString bad = QStringLiteral("SELECT MatType FROM NoSuchTable");
+    QVERIFY(!fmMultiSelect::instance().SelectItems(bad, kTitle));
+    QCOMPARE(rowsShown, 1);
+    QCOMPARE(ui.boxes.size(), 1); // LoadFG reports the statement itself
+    QVERIFY(ui.boxes.at(0).text.contains(bad));
 }
 
 void TestFmMultiSelect::nextUseShowsNothingChosen() {

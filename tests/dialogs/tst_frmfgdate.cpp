@@ -59,6 +59,7 @@ private Q_SLOTS:
     void emptyCellsAndHeadingPickNothing();
     void enterInTheGridPicks();
     void closeBoxUnloadsTheWindow();
+    void failuresAreLoggedUnderTheirTags();
 
 private:
     zrx::test::ScriptedUi* ui_ = nullptr;
@@ -280,6 +281,15 @@ void TestFrmFgDate::closeBoxUnloadsTheWindow() {
     // A fresh window draws the current month again.
     QCOMPARE(frmFgDate::instance().fgCal()->grid()->tag(),
              QDate::currentDate().toString(QStringLiteral("yyyy/MM")));
+}
+
+void TestFrmFgDate::failuresAreLoggedUnderTheirTags() {
+    frmFgDate& picker = frmFgDate::instance();
+    picker.DoCalendar(QDate(2024, 3, 5));
+    picker.DoCalendar(QDate()); // no date: logged, the month shown stays
+    QCOMPARE(ui_->boxes.size(), 1);
+    QVERIFY2(ui_->boxes.at(0).text.contains(QStringLiteral("DoCalendar")), qPrintable(ui_->boxes.at(0).text));
+    QCOMPARE(picker.fgCal()->grid()->tag(), QStringLiteral("2024/03"));
 }
 
 QTEST_MAIN(TestFrmFgDate)
