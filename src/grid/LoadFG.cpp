@@ -61,6 +61,7 @@ bool LoadFG(GridModel& grid, const QString& pvSQL, bool append) {
         if (rs)
             rs->close();
     } catch (const std::exception&) {
+        // Closing a record set that is already read cannot lose anything the grid shows.
     }
     grid.setRedraw(true);
     if (grid.rows() > 1)
