@@ -108,9 +108,13 @@ void drawTextsOnly(const zrx::page::Document& doc, const QString& path) {
     for (int p = 0; p < doc.pageCount(); ++p) {
         if (p > 0)
             writer.newPage();
+        int current = -1;
         for (const auto& item : doc.pages[p].items)
             if (item.kind == zrx::page::PageItem::Kind::Text) {
-                painter.setFont(fonts[item.font]);
+                if (item.font != current) {
+                    painter.setFont(fonts[item.font]);
+                    current = item.font;
+                }
                 painter.drawText(QPointF(item.xTwips, item.yTwips), item.text);
             }
     }

@@ -57,36 +57,39 @@ void paintPage(QPainter& painter, const Document& document, int pageNumber) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    QPen rule(Qt::black, kRuleWidthTwips);
-    rule.setJoinStyle(Qt::MiterJoin);
-    int currentFont = -1;
+    const Page& page = document.pages[pageNumber - 1];
+    // Cell backgrounds first, then every rule in one call, then texts and pictures in order: only
+    // table cells have backgrounds and rules, and nothing is meant to lie under them.
+    QVector<QRectF> rules;
+    for (const PageItem& item : page.items) {
+        if (item.kind != PageItem::Kind::Box)
+            continue;
+        const QRectF rect(item.xTwips, item.yTwips, item.widthTwips, item.heightTwips);
+        if (item.hasFill)
+            painter.fillRect(rect, QColor(item.fill));
+        if (item.outlined)
+            rules.append(rect);
+    }
+    if (!rules.isEmpty()) {
+        QPen rule(Qt::black, kRuleWidthTwips);
+        rule.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(rule);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRects(rules.constData(), static_cast<int>(rules.size()));
+    }
     painter.setPen(Qt::black);
-    for (const PageItem& item : document.pages[pageNumber - 1].items) {
-        switch (item.kind) {
-        case PageItem::Kind::Text:
+    int currentFont = -1;
+    for (const PageItem& item : page.items) {
+        if (item.kind == PageItem::Kind::Text) {
             if (item.font != currentFont && item.font >= 0 && item.font < static_cast<int>(fonts.size())) {
                 painter.setFont(fonts[item.font]);
                 currentFont = item.font;
             }
-            painter.setPen(Qt::black);
             painter.drawText(QPointF(item.xTwips, item.yTwips), item.text);
-            break;
-        case PageItem::Kind::Box: {
-            const QRectF rect(item.xTwips, item.yTwips, item.widthTwips, item.heightTwips);
-            if (item.hasFill)
-                painter.fillRect(rect, QColor(item.fill));
-            if (item.outlined) {
-                painter.setPen(rule);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(rect);
-            }
-            break;
-        }
-        case PageItem::Kind::Picture:
-            if (item.picture >= 0 && item.picture < document.pictures.size())
-                painter.drawImage(QRectF(item.xTwips, item.yTwips, item.widthTwips, item.heightTwips),
-                                  document.pictures[item.picture]);
-            break;
+        } else if (item.kind == PageItem::Kind::Picture && item.picture >= 0 &&
+                   item.picture < document.pictures.size()) {
+            painter.drawImage(QRectF(item.xTwips, item.yTwips, item.widthTwips, item.heightTwips),
+                              document.pictures[item.picture]);
         }
     }
     painter.restore();
