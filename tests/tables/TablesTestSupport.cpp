@@ -20,6 +20,9 @@ QString freshDatabase(Backend backend, const QString& name) {
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
         admin.execute(QStringLiteral("CREATE DATABASE ") + database);
     }
+    if (backend == Backend::PostgreSQLOdbc)
+        return postgresOdbcAdo().replace(QLatin1String("Database=zrxtest"),
+                                         QStringLiteral("Database=") + database);
     return postgresAdo().replace(QLatin1String("Initial Catalog=zrxtest"),
                                  QStringLiteral("Initial Catalog=") + database);
 }

@@ -11,11 +11,11 @@
 namespace zrx::test {
 
 // The databases the head-office table tests run on.
-enum class Backend { SQLite, PostgreSQL };
+enum class Backend { SQLite, PostgreSQL, PostgreSQLOdbc };
 
 // The connection string of an empty database of its own for one test case: a new SQLite file, or a
 // new database on the test run's PostgreSQL server (made afresh, so tests running side by side never
-// share tables).
+// share tables), reached natively or through the ODBC bridge.
 QString freshDatabase(Backend backend, const QString& name);
 
 std::shared_ptr<ado::Connection> openAdo(const QString& connectionString);

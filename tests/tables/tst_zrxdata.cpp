@@ -234,7 +234,10 @@ private Q_SLOTS:
         QCOMPARE(written, expected);
     }
 
-    void build_data() { backendRows(); }
+    void build_data() {
+        backendRows();
+        QTest::newRow("postgres through odbc") << Backend::PostgreSQLOdbc;
+    }
 
     // What lands in the database is what was generated, with dates the connection reads as dates.
     void build() {

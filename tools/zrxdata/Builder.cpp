@@ -150,6 +150,7 @@ BuildResult buildPostgres(const QString& connectionString, const GeneratorOption
     auto connection = openConnection(connectionString);
     QSqlDatabase database = connection->database();
     const tables::Dialect dialect = tables::dialectOf(database);
+    exec(database, QStringLiteral("SET client_min_messages = warning")); // no notice per table dropped
     DatabaseWriter writer(database, dialect);
     QList<RowSink*> sinks{&writer};
     if (alsoTo)
