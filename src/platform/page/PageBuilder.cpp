@@ -227,8 +227,20 @@ void PageBuilder::addTable(const QString& format, const QString& header, const Q
                            long headerShade, long bodyShade, bool append) {
     requireOutput();
     TableState table;
-    table.columns = parseTableFormat(format, colSep_, rowSep_);
-    table.headerRows = splitTableRows(header, colSep_, rowSep_);
+    // A report adds its table row by row with the same format and header: they are parsed once.
+    const QString separators = tableSeparators();
+    if (format != parsedFormat_ || separators != parsedSeparators_) {
+        parsedColumns_ = parseTableFormat(format, colSep_, rowSep_);
+        parsedFormat_ = format;
+        parsedSeparators_ = separators;
+        parsedHeader_.reset();
+    }
+    if (!parsedHeader_ || header != *parsedHeader_) {
+        parsedHeaderRows_ = splitTableRows(header, colSep_, rowSep_);
+        parsedHeader_ = header;
+    }
+    table.columns = parsedColumns_;
+    table.headerRows = parsedHeaderRows_;
     table.headerShade = headerShade;
     int width = 0;
     for (const TableColumn& column : table.columns)

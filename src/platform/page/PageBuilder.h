@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace zrx::page {
 
@@ -157,6 +158,11 @@ private:
     QChar rowSep_ = QLatin1Char(';');
     TableState table_;
     bool hasTable_ = false;
+    QString parsedFormat_;
+    QString parsedSeparators_;
+    QVector<TableColumn> parsedColumns_;
+    std::optional<QString> parsedHeader_;
+    QVector<QStringList> parsedHeaderRows_;
 
     bool landscape_ = false;
     QSize paper_;
