@@ -395,6 +395,9 @@ private Q_SLOTS:
         QTest::newRow("bad count") << QStringList{QStringLiteral("-t"), good, QStringLiteral("--stores"),
                                                   QStringLiteral("many")}
                                    << 2 << QStringLiteral("--stores takes a whole number");
+        QTest::newRow("no stores") << QStringList{QStringLiteral("-t"), good, QStringLiteral("--stores"),
+                                                  QStringLiteral("0")}
+                                   << 2 << QStringLiteral("--stores takes a whole number from 1");
         QTest::newRow("bad param") << QStringList{QStringLiteral("-t"), good, QStringLiteral("--param"),
                                                   QStringLiteral("CustApp")}
                                    << 2 << QStringLiteral("--param takes ID=VALUE");

@@ -98,7 +98,7 @@ struct RowList : RowSink {
 // The size and shape of a generated database.
 struct DataSize {
     int stores = 0;
-    int materials = 0;
+    int materials = 0; // up to 7,000 (the catalogue the names are made from holds about 7,350)
     int days = 0;
     qint64 orderRows = 0; // MATORDER rows: store orders and head-office deliveries together
     qint64 stockRows = 0; // MATRPT rows

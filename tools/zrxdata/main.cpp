@@ -29,13 +29,15 @@ QDate readDate(const QString& text) {
     return {};
 }
 
-bool readCount(const QCommandLineParser& parser, const QString& option, qint64 maximum, qint64& value) {
+bool readCount(const QCommandLineParser& parser, const QString& option, qint64 minimum, qint64 maximum,
+               qint64& value) {
     if (!parser.isSet(option))
         return true;
     bool ok = false;
     const qint64 number = parser.value(option).toLongLong(&ok);
-    if (!ok || number < 0 || number > maximum) {
-        err() << "zrxdata: --" << option << " takes a whole number from 0 to " << maximum << Qt::endl;
+    if (!ok || number < minimum || number > maximum) {
+        err() << "zrxdata: --" << option << " takes a whole number from " << minimum << " to " << maximum
+              << Qt::endl;
         return false;
     }
     value = number;
@@ -120,11 +122,11 @@ int main(int argc, char* argv[]) {
         }
     }
     qint64 days = options.size.days, stores = options.size.stores, materials = options.size.materials;
-    if (!readCount(parser, QStringLiteral("days"), 3660, days) ||
-        !readCount(parser, QStringLiteral("stores"), 999, stores) ||
-        !readCount(parser, QStringLiteral("materials"), 9999, materials) ||
-        !readCount(parser, QStringLiteral("order-rows"), 100000000, options.size.orderRows) ||
-        !readCount(parser, QStringLiteral("stock-rows"), 100000000, options.size.stockRows))
+    if (!readCount(parser, QStringLiteral("days"), 1, 3660, days) ||
+        !readCount(parser, QStringLiteral("stores"), 1, 999, stores) ||
+        !readCount(parser, QStringLiteral("materials"), 1, 7000, materials) ||
+        !readCount(parser, QStringLiteral("order-rows"), 0, 100000000, options.size.orderRows) ||
+        !readCount(parser, QStringLiteral("stock-rows"), 0, 100000000, options.size.stockRows))
         return 2;
     options.size.days = int(days);
     options.size.stores = int(stores);
