@@ -4,6 +4,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Ui.h"
 #include "platform/page/Fonts.h"
+#include "preview/export/PreviewExport.h"
 #include "startup/Config.h"
 #include "startup/MsgDB.h"
 #include "startup/Params.h"
@@ -22,10 +23,7 @@ namespace {
 // The confirmation box of the lower layers is the program's own message window.
 void wireSureBox() {
     auto desktop = std::make_unique<DesktopUi>();
-    desktop->setSureBoxWindow([](const SureBoxRequest& request) {
-        return frmSure::instance().SHOWMSG(request.message, request.title, request.defaultAnswer, nullptr,
-                                           request.okCaption, request.cancelCaption, false);
-    });
+    desktop->setSureBoxWindow(frmSureBox);
     installUi(std::move(desktop));
 }
 
@@ -38,6 +36,7 @@ int main(int argc, char* argv[]) {
     initProgramIdentity();
     wireSureBox();
     page::installFontSubstitutions();
+    installPreviewExport();
 
     std::unique_ptr<SingleInstance> instance;
     StartupSteps steps;
