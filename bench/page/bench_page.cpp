@@ -103,8 +103,8 @@ void drawTextsOnly(const zrx::page::Document& doc, const QString& path) {
     writer.setPageMargins(QMarginsF());
     QPainter painter(&writer);
     QVector<QFont> fonts;
-    for (const auto& spec : doc.fonts)
-        fonts.append(zrx::page::twipFont(spec));
+    for (const auto& setting : doc.fonts)
+        fonts.append(zrx::page::twipFont(setting));
     for (int p = 0; p < doc.pageCount(); ++p) {
         if (p > 0)
             writer.newPage();

@@ -257,7 +257,7 @@ private Q_SLOTS:
         QVERIFY2(wrappedRow >= 2 * singleRow - 60,
                  qPrintable(QStringLiteral("%1 %2").arg(singleRow).arg(wrappedRow)));
 
-        const QFontMetricsF metrics(twipFont(FontSpec{QStringLiteral("新細明體"), 10, false}));
+        const QFontMetricsF metrics(twipFont(FontSetting{QStringLiteral("新細明體"), 10, false}));
         QString joined;
         int lines = 0;
         for (const PageItem& item : items(vsp.document(), 1, PageItem::Kind::Text)) {
@@ -311,7 +311,7 @@ private Q_SLOTS:
         vsp.addTable(format + QLatin1Char(';'), heading + QLatin1Char(';'), row + QLatin1Char(';'), 0xFFFF,
                      PageBuilder::kNoShade, true);
         const int right = vsp.pageWidth() - 720;
-        const QFontMetricsF metrics(twipFont(FontSpec{QStringLiteral("新細明體"), 12, false}));
+        const QFontMetricsF metrics(twipFont(FontSetting{QStringLiteral("新細明體"), 12, false}));
         QString paragraphText;
         int columns = 0;
         const int paragraphFont = vsp.document().pages[0].items.first().font; // the paragraph comes first

@@ -2,7 +2,7 @@
 
 namespace zrx::page {
 
-int Document::fontIndex(const FontSpec& font) {
+int Document::fontIndex(const FontSetting& font) {
     // A document uses a handful of fonts; a linear search is the fastest lookup for that.
     for (int i = fonts.size() - 1; i >= 0; --i)
         if (fonts[i] == font)

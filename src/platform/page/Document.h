@@ -9,12 +9,12 @@ namespace zrx::page {
 
 // A font of a document: family as the report names it (substitutions apply when it is drawn),
 // size in points, bold or not.
-struct FontSpec {
+struct FontSetting {
     QString family;
     double sizePoints = 10.0;
     bool bold = false;
 
-    bool operator==(const FontSpec& other) const = default;
+    bool operator==(const FontSetting& other) const = default;
 };
 
 // One thing drawn on a page; all positions in twips from the top-left corner of the paper.
@@ -50,13 +50,13 @@ public:
     int paperHeightTwips = 0; // in the document's orientation
     bool landscape = false;
 
-    QVector<FontSpec> fonts;
+    QVector<FontSetting> fonts;
     QVector<QImage> pictures;
     QVector<Page> pages;
 
     int pageCount() const { return static_cast<int>(pages.size()); }
     // Index of the font in `fonts`, added when new.
-    int fontIndex(const FontSpec& font);
+    int fontIndex(const FontSetting& font);
     int addPicture(const QImage& picture);
     // Every text of a page (1-based) in drawing order; for checks and searches.
     QStringList pageTexts(int pageNumber) const;

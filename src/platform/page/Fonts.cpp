@@ -24,7 +24,7 @@ void installFontSubstitutions() {
                                QStringList{QStringLiteral("AR PL UKai TW")} + cjkFallback);
 }
 
-QFont twipFont(const FontSpec& font) {
+QFont twipFont(const FontSetting& font) {
     QFont result(font.family);
     result.setPixelSize(std::max(1, static_cast<int>(std::lround(font.sizePoints * kTwipsPerPoint))));
     result.setBold(font.bold);

@@ -14,6 +14,6 @@ void installFontSubstitutions();
 
 // The font to measure and draw `font` with, in twip units: its pixel size is the size in twips, so
 // a painter whose unit is the twip draws it at its size in points.
-QFont twipFont(const FontSpec& font);
+QFont twipFont(const FontSetting& font);
 
 } // namespace zrx::page

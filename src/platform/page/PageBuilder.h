@@ -152,7 +152,7 @@ private:
 
     int x_ = 0;
     int y_ = 0;
-    FontSpec font_{QStringLiteral("標楷體"), 10.0, false};
+    FontSetting font_{QStringLiteral("標楷體"), 10.0, false};
     int align_ = 6;
     QChar colSep_ = QLatin1Char('|');
     QChar rowSep_ = QLatin1Char(';');

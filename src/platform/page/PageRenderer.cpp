@@ -51,8 +51,8 @@ void paintPage(QPainter& painter, const Document& document, int pageNumber) {
         return;
     std::vector<QFont> fonts;
     fonts.reserve(document.fonts.size());
-    for (const FontSpec& spec : document.fonts)
-        fonts.push_back(twipFont(spec));
+    for (const FontSetting& setting : document.fonts)
+        fonts.push_back(twipFont(setting));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -4,7 +4,7 @@
 
 namespace zrx::page {
 
-TextMeasure::Entry& TextMeasure::entry(const FontSpec& font) {
+TextMeasure::Entry& TextMeasure::entry(const FontSetting& font) {
     if (last_ && last_->font == font)
         return *last_;
     for (auto& e : entries_)
@@ -20,11 +20,11 @@ TextMeasure::Entry& TextMeasure::entry(const FontSpec& font) {
     return *last_;
 }
 
-TextMeasure::Metrics TextMeasure::metrics(const FontSpec& font) {
+TextMeasure::Metrics TextMeasure::metrics(const FontSetting& font) {
     return entry(font).metrics;
 }
 
-double TextMeasure::widthTwips(const FontSpec& font, const QString& text) {
+double TextMeasure::widthTwips(const FontSetting& font, const QString& text) {
     if (text.isEmpty())
         return 0;
     Entry& e = entry(font);
@@ -38,7 +38,7 @@ double TextMeasure::widthTwips(const FontSpec& font, const QString& text) {
     return width;
 }
 
-QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double widthTwips) {
+QStringList TextMeasure::wrap(const FontSetting& font, const QString& text, double widthTwips) {
     QStringList lines;
     Entry& e = entry(font);
     QString normalised = text;

@@ -18,22 +18,22 @@ public:
         double lineHeightTwips = 0; // ascent + descent + leading: the advance from line to line
     };
 
-    Metrics metrics(const FontSpec& font);
-    double widthTwips(const FontSpec& font, const QString& text);
+    Metrics metrics(const FontSetting& font);
+    double widthTwips(const FontSetting& font, const QString& text);
     // Breaks `text` into lines no wider than `widthTwips`: at a blank where a line holds one, else
     // between any two characters (Chinese text has no blanks). A line always takes at least one
     // character, so a column narrower than a character still makes progress. Line breaks in the
     // text start new lines.
-    QStringList wrap(const FontSpec& font, const QString& text, double widthTwips);
+    QStringList wrap(const FontSetting& font, const QString& text, double widthTwips);
 
 private:
     struct Entry {
-        FontSpec font;
+        FontSetting font;
         std::unique_ptr<QFontMetricsF> fm;
         Metrics metrics;
         QHash<QString, double> widths;
     };
-    Entry& entry(const FontSpec& font);
+    Entry& entry(const FontSetting& font);
     void wrapLine(Entry& e, const QString& line, double maxWidthTwips, QStringList& out);
 
     std::vector<std::unique_ptr<Entry>> entries_;
