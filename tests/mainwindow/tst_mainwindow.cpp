@@ -73,7 +73,10 @@ void seed(QSqlDatabase& db, tables::Dialect dialect, const QString& shiftMatRpt)
     exec(query,
          QStringLiteral("INSERT INTO MATORDER (StoreID, OrderDate, OrderNo, MatNo, MatName, Qty) VALUES "
                         "('S01', '%1', 'S0100001', 'M01', '麵粉', 10), "
-                        "('S01', '%1', 'ZRX000001', 'M01', '麵粉', 8)")
+                        "('S01', '%1', 'ZRX000001', 'M01', '麵粉', 8), "
+                        "('S01', '%1', 'S0100001', 'M05', '奶油', 3), "
+                        "('S02', '%1', 'S0200001', 'M02', '砂糖', 4), "
+                        "('S02', '%1', 'S0200001', 'M03', '番茄醬', 2)")
              .arg(day));
     if (!shiftMatRpt.isNull())
         exec(query, QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('ShiftMatRpt', '%1')")
@@ -697,6 +700,36 @@ private Q_SLOTS:
         QCOMPARE(frmPrint::instance()->job().fvHeader, QStringLiteral("分店配送統計表"));
         QVERIFY(w.isEnabled());
         frmPrint::instance()->cmdExit_Click();
+        QVERIFY(ui_->boxes.isEmpty());
+    }
+
+    // What the person set in the window is what the report prints: dates as typed, the chosen stores
+    // in list order, the type filter and the number range.
+    void criteriaReachTheReport() {
+        fmZRX711& w = showWindow();
+        w.txtDateB->setText(QStringLiteral("2024/03/01"));
+        w.txtDateE->setText(QStringLiteral("2024/03/31"));
+        w.txtMatType->setText(QStringLiteral("'A'"));
+        w.txtMatNoB->setText(QStringLiteral(" M01 "));
+        w.txtMatNoE->setText(QStringLiteral("M03"));
+        GridModel& stores = *w.fgStore->grid();
+        stores.setRowSelected(stores.findRow(QStringLiteral("S01"), 0), true);
+        stores.setRowSelected(stores.findRow(QStringLiteral("S02"), 0), true);
+        QStringList lines;
+        QTimer::singleShot(0, [&] {
+            frmPrint* preview = frmPrint::instance();
+            QVERIFY(preview && preview->isVisible());
+            const GridModel& table = preview->job().fgList();
+            for (int row = 0; row < table.rows(); ++row)
+                lines << table.rowTexts(row).mid(0, 6).join(QLatin1Char('|'));
+            preview->cmdExit_Click();
+        });
+        QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
+        // S02 comes before S01 in the list (list number 1 before 2); M02 is of type B and M05 lies
+        // beyond the number range, so flour is the only line.
+        QCOMPARE(lines, (QStringList{"分店訂貨統計表|||||", "訂貨日期：|2024/03/01~2024/03/31||||",
+                                     "分店：|S02,S01||||", "料號|物料品稱|單位|總計|S02|S01",
+                                     "M01|麵粉|KG|10|0|10"}));
         QVERIFY(ui_->boxes.isEmpty());
     }
 
