@@ -91,26 +91,67 @@ bool isDateTypeName(const QString& declared) {
     return upper.contains(QLatin1String("DATE")) || upper.contains(QLatin1String("TIME"));
 }
 
-// The storage text of a date ("YYYY/MM/DD hh:mm:ss", or "-" between the parts, time optional).
+// Digits at text[from, from + count) as a number; -1 when any of them is not a digit.
+int digitsAt(QStringView text, qsizetype from, qsizetype count) {
+    if (from + count > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The storage text of a date: "YYYY/MM/DD" or "YYYY-MM-DD", then optionally a blank or "T" and
+// "hh:mm", ":ss" and ".zzz". Read by position: this runs once per date cell of every result, so it
+// must not go through the general date parser. The value is the wall-clock time as stored.
+QDateTime parseStorageDate(QStringView text, bool exactStorageForm) {
+    if (exactStorageForm && text.size() != 19)
+        return {};
+    if (text.size() < 10)
+        return {};
+    const QChar separator = text[4];
+    if ((separator != u'/' && separator != u'-') || text[7] != separator)
+        return {};
+    if (exactStorageForm && separator != u'/')
+        return {};
+    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    if (!date.isValid())
+        return {};
+    QTime time(0, 0);
+    if (text.size() > 10) {
+        if ((text[10] != u' ' && text[10] != u'T') || text.size() < 16 || text[13] != u':')
+            return {};
+        int seconds = 0;
+        int milliseconds = 0;
+        qsizetype end = 16;
+        if (text.size() > 16) {
+            if (text[16] != u':' || (seconds = digitsAt(text, 17, 2)) < 0)
+                return {};
+            end = 19;
+            if (text.size() > 19) {
+                if (text[19] != u'.' || text.size() != 23 || (milliseconds = digitsAt(text, 20, 3)) < 0)
+                    return {};
+                end = 23;
+            }
+        }
+        if (end != text.size())
+            return {};
+        time = QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), seconds, milliseconds);
+        if (!time.isValid())
+            return {};
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
 QVariant sqliteDateValue(const QVariant& raw) {
     if (raw.typeId() != QMetaType::QString)
         return raw;
-    const QString text = raw.toString().trimmed();
-    static const char* const formats[] = {"yyyy/MM/dd HH:mm:ss",
-                                          "yyyy-MM-dd HH:mm:ss",
-                                          "yyyy/MM/dd HH:mm",
-                                          "yyyy-MM-dd HH:mm",
-                                          "yyyy/MM/dd",
-                                          "yyyy-MM-dd",
-                                          "yyyy-MM-ddTHH:mm:ss",
-                                          "yyyy/MM/dd HH:mm:ss.zzz",
-                                          "yyyy-MM-dd HH:mm:ss.zzz"};
-    for (const char* format : formats) {
-        const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
-        if (dt.isValid())
-            return dt;
-    }
-    return raw;
+    const QDateTime dt = parseStorageDate(QStringView(raw.toString()).trimmed(), false);
+    return dt.isValid() ? QVariant(dt) : raw;
 }
 
 // An expression (max(OrderDate), a CASE, a UNION column) has no declared type: its text counts as
@@ -118,10 +159,7 @@ QVariant sqliteDateValue(const QVariant& raw) {
 QVariant sqliteStorageDateValue(const QVariant& raw) {
     if (raw.typeId() != QMetaType::QString)
         return raw;
-    const QString text = raw.toString();
-    if (text.size() != 19)
-        return raw;
-    const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QDateTime dt = parseStorageDate(raw.toString(), true);
     return dt.isValid() ? QVariant(dt) : raw;
 }
 
