@@ -10,6 +10,8 @@
 #include "startup/Logging.h"
 #include "summary/ReportFrame.h"
 
+#include <QHash>
+
 namespace zrx {
 
 using reports::ReportRun;
@@ -30,7 +32,18 @@ enum class Figure { Ordered, Delivered, Received };
 // Takes one figure query's rows into the scratch table. With a type filter set, a material counts
 // only when its master type occurs in the filter text; a material the scratch table does not hold
 // (another type, outside the number range, missing from the master) is passed over.
-void takeFigures(ReportRun& run, GridModel& fgTmp, ado::Recordset& rs, Figure figure,
+// The first scratch row of each material name: what a search of column 0 from row 0 finds.
+using NameIndex = QHash<QString, int>;
+
+NameIndex indexNames(const GridModel& fgTmp) {
+    NameIndex index;
+    index.reserve(fgTmp.rows());
+    for (int row = fgTmp.rows() - 1; row >= 0; --row)
+        index.insert(fgTmp.text(row, kName), row);
+    return index;
+}
+
+void takeFigures(ReportRun& run, GridModel& fgTmp, const NameIndex& names, ado::Recordset& rs, Figure figure,
                  const QString& qtyField) {
     const QString& typeFilter = run.ctx().txtMatType;
     for (; !rs.eof(); rs.moveNext()) {
@@ -43,7 +56,7 @@ void takeFigures(ReportRun& run, GridModel& fgTmp, ado::Recordset& rs, Figure fi
                 continue;
         }
         const Quantity qty = reports::quantityOf(rs.text(qtyField));
-        const int row = fgTmp.findRow(name, kName, 0);
+        const int row = names.value(name, -1);
         if (row < 0)
             continue;
         switch (figure) {
@@ -60,7 +73,8 @@ void takeFigures(ReportRun& run, GridModel& fgTmp, ado::Recordset& rs, Figure fi
     }
 }
 
-void storeSection(ReportRun& run, PrintJob& job, GridModel& fgTmp, const QString& storeId) {
+void storeSection(ReportRun& run, PrintJob& job, GridModel& fgTmp, const NameIndex& names,
+                  const QString& storeId) {
     ReportContext& ctx = run.ctx();
     page::PageBuilder& vsp = job.vsp();
     vsp.setTextAlign(6);
@@ -88,19 +102,19 @@ void storeSection(ReportRun& run, PrintJob& job, GridModel& fgTmp, const QString
                             begin + QStringLiteral(" AND OrderDate <= ") + end + tables::kStoreOrdersOnly +
                             tables::kQuantityFloor + QStringLiteral(" And StoreID = ") + store +
                             QStringLiteral(" Group by MATName  ") + QStringLiteral(" Order by MATName "));
-    takeFigures(run, fgTmp, *ordered, Figure::Ordered, QStringLiteral("ORDERQTY"));
+    takeFigures(run, fgTmp, names, *ordered, Figure::Ordered, QStringLiteral("ORDERQTY"));
     auto delivered =
         run.open(QStringLiteral(" SELECT MATName ,  sum(Qty) AS SENDQTY") + QStringLiteral(" From MATorder") +
                  QStringLiteral(" Where OrderDate >= ") + begin + QStringLiteral(" AND OrderDate <= ") + end +
                  tables::kDeliveryOrdersOnly + tables::kQuantityFloor + QStringLiteral(" And StoreID = ") +
                  store + QStringLiteral(" Group by MATName  ") + QStringLiteral(" Order by MATName "));
-    takeFigures(run, fgTmp, *delivered, Figure::Delivered, QStringLiteral("SENDQTY"));
+    takeFigures(run, fgTmp, names, *delivered, Figure::Delivered, QStringLiteral("SENDQTY"));
     auto received =
         run.open(QStringLiteral(" SELECT MATName ,  InQty ") + QStringLiteral(" From MATRpt") +
                  QStringLiteral(" Where SCDate >= ") + begin + QStringLiteral(" AND SCDate <= ") + end +
                  QStringLiteral(" And StoreID = ") + store + tables::receivedKindFragment(ctx.ShiftMatRpt) +
                  QStringLiteral(" Order by MATName "));
-    takeFigures(run, fgTmp, *received, Figure::Received, QStringLiteral("InQty"));
+    takeFigures(run, fgTmp, names, *received, Figure::Received, QStringLiteral("InQty"));
 
     vsp.addTable(kFormat, QString(), kHeading, page::PageBuilder::kNoShade, reports::kHeaderShade);
     job.AddFGLine(kHeading);
@@ -160,6 +174,8 @@ ReportOutcome RunReportC(ReportContext& ctx) {
             fgTmp.setRowData(row, materials->text(QStringLiteral("MatNo")));
         }
 
+        const NameIndex names = indexNames(fgTmp);
+
         job.fvHeader = QStringLiteral("分店配送差異表");
         job.fvProgID = ctx.programId + QStringLiteral("(C)");
         // Always portrait, whatever the number of stores.
@@ -178,7 +194,7 @@ ReportOutcome RunReportC(ReportContext& ctx) {
                 if (!first)
                     vsp.newPage();
                 first = false;
-                storeSection(run, job, fgTmp, stores.text(row, 0));
+                storeSection(run, job, fgTmp, names, stores.text(row, 0));
             }
             job.AddFGLine(QString());
         }
