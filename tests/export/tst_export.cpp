@@ -247,7 +247,7 @@ private Q_SLOTS:
                                                  << QStringLiteral("not an Excel 97-2003 workbook");
         QTest::newRow("more rows than a worksheet holds")
             << QStringLiteral("too many rows") << QStringLiteral("r.xls")
-            << QStringLiteral("處理程序: (Save2XLS)");
+            << QStringLiteral("the report has 65536 rows, a new workbook holds 65535");
         QTest::newRow("folder missing")
             << QString() << QStringLiteral("missing/r.xls") << QStringLiteral("無法開啟輸出檔:");
         QTest::newRow("a folder of that name")

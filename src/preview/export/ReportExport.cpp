@@ -4,6 +4,7 @@
 #include "common/Helpers.h"
 #include "platform/core/Ui.h"
 #include "platform/flexgrid/GridModel.h"
+#include "platform/workbook/BiffRecords.h"
 #include "platform/workbook/TemplateAppender.h"
 #include "platform/workbook/WorkbookError.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -56,6 +57,13 @@ void exportCsv(const TextTable& table, const QString& path) {
 }
 
 void exportNewWorkbook(const TextTable& table, const QString& path) {
+    // The row of column names takes the first of the worksheet's rows.
+    if (table.rowCount() > biff::kMaxRows - 1)
+        throw WorkbookError(
+            QStringLiteral("Too many rows for an Excel 97-2003 worksheet: the report has %1 rows, "
+                           "a new workbook holds %2 below its row of column names.")
+                .arg(table.rowCount())
+                .arg(biff::kMaxRows - 1));
     const TrimmedTextTable trimmed(table);
     const NamedColumnsTable sheet(trimmed);
     writeFileAtomically(path, buildWorkbook({Worksheet{kSheetName, &sheet}}));
