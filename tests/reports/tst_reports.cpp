@@ -413,8 +413,8 @@ private Q_SLOTS:
         QCOMPARE(outcome, ReportOutcome::Shown);
         QCOMPARE(fx_->shows.size(), 1);
         QCOMPARE(fx_->job.document().landscape, orientation == 1);
-        QVERIFY(fx_->job.document().paperWidthTwips > fx_->job.document().paperHeightTwips ==
-                (orientation == 1));
+        const bool wide = fx_->job.document().paperWidthTwips > fx_->job.document().paperHeightTwips;
+        QCOMPARE(wide, orientation == 1);
         if (letter != QLatin1String("C")) {
             // The store line and the column header carry every chosen store.
             QCOMPARE(fx_->exportRows()[3].size(), count + (letter == QLatin1String("B") ? 6 : 5));

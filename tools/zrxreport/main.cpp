@@ -100,7 +100,10 @@ int main(int argc, char* argv[]) {
         "Dates are typed in the Calendar form of IDPARAM.INI (YYYY/MM/DD by default, CC/MM/DD for the\n"
         "Minguo calendar). Without --connection the saved connection settings are used, as the program\n"
         "does. Messages go to standard error. Exit codes: 0 done; 1 a failure (see the error log);\n"
-        "2 the criteria were refused or the command line is wrong."));
+        "2 the criteria were refused or the command line is wrong.\n"
+        "Example:\n"
+        "  zrxreport --report A --from 2024/03/01 --to 2024/03/31 --stores S01,S02 --type A --pdf a.pdf "
+        "--csv a.csv"));
     parser.addHelpOption();
     const QCommandLineOption report(QStringLiteral("report"), QStringLiteral("The report: A, B, C or D."),
                                     QStringLiteral("A|B|C|D"));
@@ -141,7 +144,7 @@ int main(int argc, char* argv[]) {
         return kExitRefused;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
+        QTextStream(stdout) << parser.helpText() << Qt::endl;
         return 0;
     }
     const ReportEntry entry = reportByLetter(parser.value(report));
@@ -175,6 +178,8 @@ int main(int argc, char* argv[]) {
     GridModel fgTmp;
     PrintJob job;
     job.applyStartupSettings();
+    // As the preview window does when it is first loaded: the logo file when there is one, else
+    // the built-in picture.
     if (!G().LogoFile.isEmpty())
         job.loadLogo(G().LogoFile);
 
