@@ -325,6 +325,20 @@ private Q_SLOTS:
         QVERIFY(fx_->pageTexts(1).contains(QStringLiteral("分店訂貨檢查表(D)")));
     }
 
+    // The master's name " 醋 " (blanks around it) is looked for as 醋, the trimmed literal, so the
+    // orders of 醋 count for it; the line prints the name as the master holds it.
+    void reportA_nameWithBlanks() {
+        fx_->exec(QStringLiteral(
+            "INSERT INTO MATLIST (MatNo, MatName, MatUnit, MatType) VALUES ('M007', ' 醋 ', '瓶', 'D')"));
+        fx_->exec(QStringLiteral("INSERT INTO MATORDER (StoreID, OrderDate, OrderNo, MatName, Qty) "
+                                 "VALUES ('S02', '2024/03/09 00:00:00', 'ORD0020', '醋', 1.25)"));
+        fx_->select({"S01", "S02"});
+        ReportContext ctx = fx_->context();
+        ctx.txtMatType = QStringLiteral("'D'");
+        QCOMPARE(RunReportA(ctx), ReportOutcome::Shown);
+        QCOMPARE(fx_->exportLines().mid(4), QStringList{"M007| 醋 |瓶|1.25|0|1.25"});
+    }
+
     void criteriaRefused_data() {
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("dateB");
