@@ -53,6 +53,8 @@ private Q_SLOTS:
     }
 
     void settingsRoundTripPerApplicationSectionAndKey() {
+        QFile::remove(settingsFilePath(QStringLiteral("SYS")));
+        QFile::remove(settingsFilePath(QStringLiteral("ZRX")));
         QCOMPARE(GetSetting(QStringLiteral("SYS"), QStringLiteral("ID"), QStringLiteral("APID"), QStringLiteral("d")),
                  QStringLiteral("d"));
         SaveSetting(QStringLiteral("SYS"), QStringLiteral("ID"), QStringLiteral("APID"), QStringLiteral("總部"));

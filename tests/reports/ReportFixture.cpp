@@ -21,13 +21,6 @@ namespace {
     throw std::runtime_error(what.toStdString());
 }
 
-void run(QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        fail(QStringLiteral("fixture statement failed: ") + sql + QStringLiteral(": ") +
-             q.lastError().text());
-}
-
 // Loads orders_fixture.txt: "TABLE name col..." lines, then "|"-separated rows.
 void loadFixture(QSqlDatabase& db, tables::Dialect dialect) {
     QFile file(qEnvironmentVariable("ZRX_SOURCE_DIR") + QStringLiteral("/tests/reports/orders_fixture.txt"));
