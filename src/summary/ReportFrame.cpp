@@ -173,6 +173,31 @@ QString ReportRun::perMaterialQuery(const QString& fromFragment, const QString& 
            QStringLiteral(" Order by StoreID ");
 }
 
+bool ReportRun::beginStoreRun() {
+    if (!checkDates())
+        return false;
+    disableMainWindow();
+    collectStores();
+    if (storeCount() == 0) {
+        refuse(kMsgChooseStores);
+        return false;
+    }
+    return true;
+}
+
+void ReportRun::materialLines(PrintJob& job, ado::Recordset& materials, const QString& fromFragment,
+                              const QString& filter, bool everyMaterial) {
+    for (; !materials.eof(); materials.moveNext()) {
+        const QString matNo = materials.text(QStringLiteral("MatNo"));
+        const QString matName = materials.text(QStringLiteral("MatName"));
+        const QString matUnit = materials.text(QStringLiteral("MatUnit"));
+        auto figures = open(perMaterialQuery(fromFragment, filter, matName));
+        if (figures->eof() && !everyMaterial)
+            continue;
+        storeLine(job, matNo, matName, matUnit, *figures);
+    }
+}
+
 void ReportRun::storeLine(PrintJob& job, const QString& matNo, const QString& matName, const QString& matUnit,
                           ado::Recordset& figures) {
     GridModel& list = *ctx_.fgStore;

@@ -66,6 +66,10 @@ public:
 
     void disableMainWindow();
 
+    // Steps 1 to 4 of the store-column reports (A, B, D): the dates checked, the main window
+    // disabled, the chosen stores collected. False after a refusal went to the status line.
+    bool beginStoreRun();
+
     // Step 4: the chosen stores, in list order. storeListText() is "S01,S02,S05".
     void collectStores();
     int storeCount() const { return static_cast<int>(storeIds_.size()); }
@@ -108,6 +112,12 @@ public:
     // ORDERQTY): clears the scratch cells, fills them, prints and exports the line.
     void storeLine(PrintJob& job, const QString& matNo, const QString& matName, const QString& matUnit,
                    ado::Recordset& figures);
+
+    // Step 11 over every row of `materials` (MatNo, MatName, MatUnit): the per-material order query
+    // (`fromFragment` + the filter) and the material's line. A material no chosen store ordered gets
+    // no line unless `everyMaterial` is set.
+    void materialLines(PrintJob& job, ado::Recordset& materials, const QString& fromFragment,
+                       const QString& filter, bool everyMaterial);
 
     // The per-material order query of the store-column reports.
     static QString perMaterialQuery(const QString& fromFragment, const QString& filter,

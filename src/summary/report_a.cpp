@@ -48,12 +48,8 @@ void missingMaterials(ReportRun& run, PrintJob& job, const QString& filter) {
 ReportOutcome RunReportA(ReportContext& ctx) {
     ReportRun run(ctx);
     try {
-        if (!run.checkDates())
+        if (!run.beginStoreRun())
             return ReportOutcome::Refused;
-        run.disableMainWindow();
-        run.collectStores();
-        if (run.storeCount() == 0)
-            return run.refuse(reports::kMsgChooseStores);
         const QString filter = run.orderFilter(tables::kStoreOrdersOnly);
 
         PrintJob& job = run.loadPreview();
@@ -78,16 +74,7 @@ ReportOutcome RunReportA(ReportContext& ctx) {
         auto materials = run.open(run.materialQuery());
         if (materials->eof())
             return run.refuse(reports::kMsgNoMaterial);
-        for (; !materials->eof(); materials->moveNext()) {
-            const QString matNo = materials->text(QStringLiteral("MatNo"));
-            const QString matName = materials->text(QStringLiteral("MatName"));
-            const QString matUnit = materials->text(QStringLiteral("MatUnit"));
-            auto figures =
-                run.open(ReportRun::perMaterialQuery(QStringLiteral(" From MATorder"), filter, matName));
-            if (figures->eof())
-                continue;
-            run.storeLine(job, matNo, matName, matUnit, *figures);
-        }
+        run.materialLines(job, *materials, QStringLiteral(" From MATorder"), filter, false);
 
         missingMaterials(run, job, filter);
 

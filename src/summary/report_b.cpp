@@ -14,12 +14,8 @@ using reports::ReportRun;
 ReportOutcome RunReportB(ReportContext& ctx) {
     ReportRun run(ctx);
     try {
-        if (!run.checkDates())
+        if (!run.beginStoreRun())
             return ReportOutcome::Refused;
-        run.disableMainWindow();
-        run.collectStores();
-        if (run.storeCount() == 0)
-            return run.refuse(reports::kMsgChooseStores);
         const QString filter = run.orderFilter(tables::kDeliveryOrdersOnly);
 
         PrintJob& job = run.loadPreview();
@@ -44,16 +40,7 @@ ReportOutcome RunReportB(ReportContext& ctx) {
         auto materials = run.open(run.materialQuery());
         if (materials->eof())
             return run.refuse(reports::kMsgNoMaterial);
-        for (; !materials->eof(); materials->moveNext()) {
-            const QString matNo = materials->text(QStringLiteral("MatNo"));
-            const QString matName = materials->text(QStringLiteral("MatName"));
-            const QString matUnit = materials->text(QStringLiteral("MatUnit"));
-            auto figures =
-                run.open(ReportRun::perMaterialQuery(QStringLiteral(" From MATORDER"), filter, matName));
-            if (figures->eof())
-                continue;
-            run.storeLine(job, matNo, matName, matUnit, *figures);
-        }
+        run.materialLines(job, *materials, QStringLiteral(" From MATORDER"), filter, false);
 
         vsp.endDocument();
         run.showPreview(job, PreviewShow::Modeless);

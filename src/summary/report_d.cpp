@@ -15,12 +15,8 @@ using reports::ReportRun;
 ReportOutcome RunReportD(ReportContext& ctx) {
     ReportRun run(ctx);
     try {
-        if (!run.checkDates())
+        if (!run.beginStoreRun())
             return ReportOutcome::Refused;
-        run.disableMainWindow();
-        run.collectStores();
-        if (run.storeCount() == 0)
-            return run.refuse(reports::kMsgChooseStores);
         const QString filter = run.orderFilter(tables::kStoreOrdersOnly);
 
         PrintJob& job = run.loadPreview();
@@ -47,15 +43,8 @@ ReportOutcome RunReportD(ReportContext& ctx) {
                                   run.materialConditions() + QStringLiteral(" Order By MatType , MatNo"));
         if (materials->eof())
             return run.refuse(QStringLiteral("無物料主檔資料"));
-        for (; !materials->eof(); materials->moveNext()) {
-            const QString matNo = materials->text(QStringLiteral("MatNo"));
-            const QString matName = materials->text(QStringLiteral("MatName"));
-            const QString matUnit = materials->text(QStringLiteral("MatUnit"));
-            // Every material gets its line; one nobody ordered shows 0 throughout.
-            auto figures =
-                run.open(ReportRun::perMaterialQuery(QStringLiteral(" From MATorder"), filter, matName));
-            run.storeLine(job, matNo, matName, matUnit, *figures);
-        }
+        // Every material gets its line; one nobody ordered shows 0 throughout.
+        run.materialLines(job, *materials, QStringLiteral(" From MATorder"), filter, true);
 
         vsp.endDocument();
         run.showPreview(job, PreviewShow::Modal);

@@ -149,7 +149,7 @@ const BaseMaterial kBases[] = {
 const char* const kPrefixes[] = {"",       "特級", "精選",   "台灣",   "進口",
                                  "業務用", "經濟", "大包裝", "小包裝", "商用"};
 // Pack sizes and cuts, by material type (A to I).
-const char* const kSpecs[9][7] = {
+const char* const kPackings[9][7] = {
     {"", "(切片)", "(切丁)", "(去骨)", "(1kg)", "(500g)", "(3kg)"},
     {"", "(切絲)", "(切丁)", "(去皮)", "(1kg)", "(3kg)", "(10入)"},
     {"", "(1L)", "(2L)", "(500ml)", "(10入)", "(30入)", "(1kg)"},
@@ -160,8 +160,8 @@ const char* const kSpecs[9][7] = {
     {"", "(小)", "(中)", "(大)", "(50入)", "(100入)", "(1000入)"},
     {"", "(1L)", "(4L)", "(20L)", "(10入)", "(50入)", "(大)"},
 };
-const char* specOf(const BaseMaterial& base, int spec) {
-    return kSpecs[base.type - 'A'][spec];
+const char* packingOf(const BaseMaterial& base, int packing) {
+    return kPackings[base.type - 'A'][packing];
 }
 
 // Imported goods whose names hold an apostrophe.
@@ -268,13 +268,13 @@ QList<Material> makeMaterials(const GeneratorOptions& options, const QDate& firs
     Random random = Random::forPart(options.seed, MaterialsPart);
     const int count = options.size.materials;
     struct Choice {
-        int base, prefix, spec;
+        int base, prefix, packing;
     };
     QList<Choice> choices;
     for (int base = 0; base < int(std::size(kBases)); ++base)
         for (int prefix = 0; prefix < int(std::size(kPrefixes)); ++prefix)
-            for (int spec = 0; spec < int(std::size(kSpecs[0])); ++spec)
-                choices.append({base, prefix, spec});
+            for (int packing = 0; packing < int(std::size(kPackings[0])); ++packing)
+                choices.append({base, prefix, packing});
     random.shuffle(choices);
     // A few goods with an apostrophe in the name, and a few master rows that repeat the name of
     // another row (an old number kept beside the new one).
@@ -283,13 +283,13 @@ QList<Material> makeMaterials(const GeneratorOptions& options, const QDate& firs
     const int plain = std::min<int>(count - brands - repeats, int(choices.size()));
     choices.resize(plain);
     std::sort(choices.begin(), choices.end(), [](const Choice& a, const Choice& b) {
-        return std::tie(kBases[a.base].type, a.base, a.prefix, a.spec) <
-               std::tie(kBases[b.base].type, b.base, b.prefix, b.spec);
+        return std::tie(kBases[a.base].type, a.base, a.prefix, a.packing) <
+               std::tie(kBases[b.base].type, b.base, b.prefix, b.packing);
     });
 
     QList<Material> materials;
     QHash<QChar, int> nextNumber;
-    auto add = [&](const BaseMaterial& base, const QString& name, const QString& spec, double priceFactor) {
+    auto add = [&](const BaseMaterial& base, const QString& name, const QString& packing, double priceFactor) {
         Material material;
         MaterialRow& row = material.row;
         row.matType = QString(QLatin1Char(base.type));
@@ -297,7 +297,7 @@ QList<Material> makeMaterials(const GeneratorOptions& options, const QDate& firs
             row.matType + QStringLiteral("%1").arg(++nextNumber[row.matType[0]], 4, 10, QLatin1Char('0'));
         row.matName = name;
         row.matUnit = text(base.unit);
-        row.matSpec = spec;
+        row.matSpec = packing;
         row.matPrice = Quantity::fromMilli(qint64(std::llround(base.price * priceFactor * 10.0)) * 100);
         row.fileDate = randomTime(random, firstDay.addDays(-random.between(100, 1500)), 9, 18);
         row.updDate = row.fileDate.addDays(random.between(0, 90));
@@ -309,8 +309,8 @@ QList<Material> makeMaterials(const GeneratorOptions& options, const QDate& firs
         const BaseMaterial& base = kBases[choice.base];
         const double factor =
             0.8 + 0.4 * random.unit() + (choice.prefix == 1 || choice.prefix == 4 ? 0.3 : 0.0);
-        const QString spec = text(specOf(base, choice.spec));
-        add(base, text(kPrefixes[choice.prefix]) + text(base.name) + spec, spec, factor);
+        const QString packing = text(packingOf(base, choice.packing));
+        add(base, text(kPrefixes[choice.prefix]) + text(base.name) + packing, packing, factor);
     }
     for (int i = 0; i < brands; ++i)
         add(kBrandGoods[i], text(kBrandGoods[i].name), QString(), 1.0);
