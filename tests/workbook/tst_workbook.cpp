@@ -282,6 +282,32 @@ private Q_SLOTS:
         QCOMPARE(biff::get32(result, sst + 8), 3u);
     }
 
+    // A file saved for Excel 5.0 as well keeps an older copy of the workbook ("Book") that would no
+    // longer match: it goes, and the workbook's flag for it is cleared.
+    void appendDropsOldDualCopy() {
+        const QByteArray good = xlwtTemplate();
+        QByteArray stream = workbookStream(good);
+        // The workbook's DSF record (0x0161) says there is an Excel 5.0 copy beside it.
+        qsizetype dsf = -1;
+        for (qsizetype at = 0; biff::get16(stream, at) != biff::kEof; at += 4 + biff::get16(stream, at + 2))
+            if (biff::get16(stream, at) == biff::kDsf)
+                dsf = at;
+        QVERIFY(dsf > 0);
+        biff::set16(stream, dsf + 4, 1);
+        CompoundEntry root = readCompound(withWorkbookStream(good, stream));
+        root.children.push_back({QStringLiteral("Book"), false, {}, QByteArray(4096, '\0'), {}});
+        const QByteArray result = appendToTemplate(writeCompound(root), QStringLiteral("REPORT"),
+                                                   ListTextTable({{QStringLiteral("x")}}));
+        const CompoundEntry written = readCompound(result);
+        QVERIFY(!written.child(QStringLiteral("Book")));
+        const QByteArray newStream = written.child(QStringLiteral("Workbook"))->data;
+        QCOMPARE(newStream.mid(dsf, 6), QByteArray::fromHex("610102000000"));
+        writeFile(path(QStringLiteral("out.xls")), result);
+        QCOMPARE(
+            sheetTexts(readBackXls(path(QStringLiteral("out.xls"))), QStringLiteral("REPORT")).last().first(),
+            QStringLiteral("x"));
+    }
+
     void refusals_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("message");
