@@ -38,21 +38,6 @@ void fill(GridModel& grid, const QList<QStringList>& rows, int columns) {
             grid.setText(r, c, rows[r][c]);
 }
 
-QList<QStringList> readCsvWithPython(const QString& path) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv, json, sys\n"
-                                 "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-                                 "    json.dump(list(csv.reader(f)), sys.stdout)\n"),
-                  path});
-    python.waitForFinished();
-    QList<QStringList> rows;
-    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
-        rows.append(row.toVariant().toStringList());
-    return rows;
-}
-
 // Lowers the largest file this process may write, as a full disk would stop it.
 class FileSizeLimit {
 public:

@@ -18,21 +18,6 @@ QString stageBin() {
     return qEnvironmentVariable("ZRX_STAGE_DIR") + QStringLiteral("/bin/");
 }
 
-QList<QStringList> readCsv(const QString& path) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv, json, sys\n"
-                                 "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-                                 "    json.dump(list(csv.reader(f)), sys.stdout)\n"),
-                  path});
-    python.waitForFinished();
-    QList<QStringList> rows;
-    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
-        rows.append(row.toVariant().toStringList());
-    return rows;
-}
-
 } // namespace
 
 class ExportReportsTest : public QObject {
@@ -73,7 +58,7 @@ private Q_SLOTS:
         QVERIFY(runner.waitForFinished(120000));
         QVERIFY2(runner.exitCode() == 0, runner.readAllStandardError().constData());
 
-        const QList<QStringList> lines = readCsv(csv);
+        const QList<QStringList> lines = readCsvWithPython(csv);
         QVERIFY(lines.size() > 5);
         const int columns = static_cast<int>(lines[0].size());
         // The store line keeps its commas in one field: every line has the table's column count.

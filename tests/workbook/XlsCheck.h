@@ -23,6 +23,9 @@ QStringList structuralProblems(const QByteArray& file, bool exactDimensions);
 void makeXlwtTemplate(const QString& path, const QString& sheetName, int lastRow = 4);
 void makeWriteExcelTemplate(const QString& path);
 
+// A CSV file as Python's csv module reads it (UTF-8 with or without a byte-order mark).
+QList<QStringList> readCsvWithPython(const QString& path);
+
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 // The workbook stream of a file, and the file with its workbook stream replaced.

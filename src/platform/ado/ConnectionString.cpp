@@ -25,32 +25,16 @@ QList<ConnectionStringPart> parseConnectionString(const QString& text) {
         while (i < n && text[i] == QLatin1Char(' '))
             ++i;
         part.valueStart = i;
-        if (i < n && (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\''))) {
-            const QChar quote = text[i++];
-            QString value;
-            while (i < n) {
-                if (text[i] == quote) {
-                    if (i + 1 < n && text[i + 1] == quote) {
-                        value += quote;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += text[i++];
-            }
-            part.value = value;
-            part.valueLength = i - part.valueStart;
-            while (i < n && text[i] != QLatin1Char(';'))
-                ++i;
-        } else if (i < n && text[i] == QLatin1Char('{')) {
+        const bool quoted = i < n && (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\''));
+        if (quoted || (i < n && text[i] == QLatin1Char('{'))) {
+            // A quoted or braced value runs to its closing mark; the mark doubled stands for itself.
+            const QChar close = quoted ? text[i] : QLatin1Char('}');
             ++i;
             QString value;
             while (i < n) {
-                if (text[i] == QLatin1Char('}')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('}')) {
-                        value += QLatin1Char('}');
+                if (text[i] == close) {
+                    if (i + 1 < n && text[i + 1] == close) {
+                        value += close;
                         i += 2;
                         continue;
                     }
