@@ -1,6 +1,6 @@
 #pragma once
 
-#include "summary/Quantity.h"
+#include "common/Quantity.h"
 #include "summary/ReportContext.h"
 
 #include <QString>

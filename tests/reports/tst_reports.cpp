@@ -14,8 +14,6 @@
 #include "ReportFixture.h"
 
 #include "common/Globals.h"
-#include "platform/core/Failure.h"
-#include "summary/Quantity.h"
 #include "summary/ReportContext.h"
 #include "support/ScriptedUi.h"
 #include "support/TestEnv.h"
@@ -488,47 +486,6 @@ private Q_SLOTS:
         QFile err(G().ErrFile);
         QVERIFY(err.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(err.readAll()).contains(tag));
-    }
-
-    void quantities_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("plain");
-        QTest::newRow("whole") << "12"
-                               << "12";
-        QTest::newRow("empty is 0") << ""
-                                    << "0";
-        QTest::newRow("trailing zeros") << "2.50"
-                                        << "2.5";
-        QTest::newRow("negative") << "-4.5"
-                                  << "-4.5";
-        QTest::newRow("double sum of 0.1 and 0.2") << "0.30000000000000004"
-                                                   << "0.3";
-        QTest::newRow("exponent") << "1.5e-3"
-                                  << "0.0015";
-        QTest::newRow("large") << "123456789012.25"
-                               << "123456789012.25";
-        QTest::newRow("negative zero") << "-0.0"
-                                       << "0";
-    }
-
-    void quantities() {
-        QFETCH(QString, text);
-        QFETCH(QString, plain);
-        QCOMPARE(Quantity::fromText(text).toText(), plain);
-        QCOMPARE((Quantity::fromText("0.1") + Quantity::fromText("0.2")).toText(), QStringLiteral("0.3"));
-        QCOMPARE((Quantity::fromText("7") - Quantity::fromText("8")).toText(), QStringLiteral("-1"));
-    }
-
-    void quantityNotANumber() {
-        for (const QString text : {"abc", "1,5", "--1", "."}) {
-            bool thrown = false;
-            try {
-                Quantity::fromText(text);
-            } catch (const zrx::Failure& failure) {
-                thrown = failure.number() == 13;
-            }
-            QVERIFY2(thrown, qPrintable(text));
-        }
     }
 
 private:

@@ -35,13 +35,10 @@ std::shared_ptr<ado::Connection> openAdo(const QString& connectionString) {
     return connection;
 }
 
-QMap<QString, datagen::Quantity> quantities(ado::Connection& connection, const QString& sql) {
-    QMap<QString, datagen::Quantity> result;
+QMap<QString, Quantity> quantities(ado::Connection& connection, const QString& sql) {
+    QMap<QString, Quantity> result;
     for (auto rs = connection.execute(sql); !rs->eof(); rs->moveNext()) {
-        bool ok = false;
-        const datagen::Quantity value = datagen::Quantity::fromText(rs->text(1), &ok);
-        if (!ok)
-            throw std::runtime_error("not a number: " + rs->text(1).toStdString());
+        const Quantity value = Quantity::fromText(rs->text(1)); // throws on a text that is no number
         // Report C adds up the stock-report rows of a name itself; doing the same here is harmless
         // for the grouped queries, which give each name once.
         result[rs->text(0)] += value;
@@ -63,11 +60,11 @@ QString scalar(ado::Connection& connection, const QString& sql) {
 
 } // namespace zrx::test
 
-namespace zrx::datagen {
+namespace zrx {
 char* toString(const QMap<QString, Quantity>& figures) {
     QStringList pairs;
     for (auto it = figures.cbegin(); it != figures.cend(); ++it)
-        pairs << it.key() + QLatin1Char('=') + it.value().text();
+        pairs << it.key() + QLatin1Char('=') + it.value().toText();
     return qstrdup(pairs.join(QStringLiteral(", ")).toUtf8().constData());
 }
-} // namespace zrx::datagen
+} // namespace zrx

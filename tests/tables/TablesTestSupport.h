@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quantity.h"
+#include "common/Quantity.h"
 
 #include "platform/ado/Connection.h"
 
@@ -21,7 +21,7 @@ QString freshDatabase(Backend backend, const QString& name);
 std::shared_ptr<ado::Connection> openAdo(const QString& connectionString);
 
 // Runs a statement and reads its rows as (first column -> second column as a quantity).
-QMap<QString, datagen::Quantity> quantities(ado::Connection& connection, const QString& sql);
+QMap<QString, Quantity> quantities(ado::Connection& connection, const QString& sql);
 
 // Runs a statement and reads the first column of every row.
 QStringList firstColumn(ado::Connection& connection, const QString& sql);
@@ -31,7 +31,7 @@ QString scalar(ado::Connection& connection, const QString& sql);
 
 } // namespace zrx::test
 
-namespace zrx::datagen {
+namespace zrx {
 // How QCOMPARE shows a map of figures when it fails: name=value pairs.
 char* toString(const QMap<QString, Quantity>& figures);
-} // namespace zrx::datagen
+} // namespace zrx

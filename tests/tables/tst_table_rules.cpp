@@ -19,7 +19,6 @@
 
 using namespace zrx;
 using namespace zrx::tables;
-using datagen::Quantity;
 using Figures = QMap<QString, Quantity>;
 using test::Backend;
 
@@ -387,7 +386,7 @@ private Q_SLOTS:
         QVERIFY(!inDateRange(QDateTime(kBegin.addDays(-1), QTime(23, 59, 59)), kBegin, kEnd));
         QVERIFY(!quantityCounts(Quantity()));
         QVERIFY(!quantityCounts(-Quantity(5)));
-        QVERIFY(quantityCounts(Quantity::fromMilli(1)));
+        QVERIFY(quantityCounts(Quantity::fromThousandths(1)));
         QVERIFY(!storeListed(QStringLiteral("XXX")));
         QVERIFY(storeListed(QStringLiteral("xxx")));
         QVERIFY(storeListed(QString()));

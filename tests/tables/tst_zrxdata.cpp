@@ -46,12 +46,12 @@ QByteArray digest(const RowList& rows) {
     for (const StoreRow& r : rows.stores)
         add({r.storeId, r.storeName, r.storeMgr, r.zoneNo, QString::number(r.listNo), r.fileDate.toString()});
     for (const MaterialRow& r : rows.materials)
-        add({r.matNo, r.matName, r.matUnit, r.matType, r.matPrice.text()});
+        add({r.matNo, r.matName, r.matUnit, r.matType, r.matPrice.toText()});
     for (const OrderRow& r : rows.orders)
-        add({r.storeId, r.orderDate.toString(), r.orderNo, r.matNo, r.matName, r.qty.text(),
-             r.sQty ? r.sQty->text() : QString(), r.remark, r.fileDate.toString()});
+        add({r.storeId, r.orderDate.toString(), r.orderNo, r.matNo, r.matName, r.qty.toText(),
+             r.sQty ? r.sQty->toText() : QString(), r.remark, r.fileDate.toString()});
     for (const StockRow& r : rows.stock)
-        add({r.storeId, r.scDate.toString(), r.scFlag, r.matName, r.inQty.text(), r.scQty.text()});
+        add({r.storeId, r.scDate.toString(), r.scFlag, r.matName, r.inQty.toText(), r.scQty.toText()});
     for (const ParamRow& r : rows.params)
         add({r.paramId, r.paramValue});
     return hash.result();
@@ -177,7 +177,7 @@ private Q_SLOTS:
             (row.orderNo.startsWith(QLatin1String("ZRX")) ? deliveries : storeOrders)++;
             zero += row.qty == Quantity();
             negative += row.qty < Quantity();
-            decimals += row.qty.milli() % 1000 != 0;
+            decimals += Quantity(row.qty.wholePart()) != row.qty;
             unlisted += !masterNames.contains(row.matName);
             hiddenOrders += hidden.contains(row.storeId);
             days << row.orderDate;

@@ -27,7 +27,7 @@ QVariant textValue(const QString& text) {
     return text.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 QVariant number(const Quantity& quantity) {
-    return quantity.text();
+    return quantity.toText();
 }
 
 // A value as a PostgreSQL literal: NULL, or the text between apostrophes (standard strings: only the

@@ -298,7 +298,7 @@ QList<Material> makeMaterials(const GeneratorOptions& options, const QDate& firs
         row.matName = name;
         row.matUnit = text(base.unit);
         row.matSpec = packing;
-        row.matPrice = Quantity::fromMilli(qint64(std::llround(base.price * priceFactor * 10.0)) * 100);
+        row.matPrice = Quantity::fromThousandths(qint64(std::llround(base.price * priceFactor * 10.0)) * 100);
         row.fileDate = randomTime(random, firstDay.addDays(-random.between(100, 1500)), 9, 18);
         row.updDate = row.fileDate.addDays(random.between(0, 90));
         material.halves = base.halves;
@@ -349,11 +349,11 @@ QList<qint64> shares(const QList<double>& weights, qint64 total) {
 
 Quantity randomQuantity(Random& random, const Material& material) {
     const int steps = random.between(1, std::max(1, material.maxOrder) * (material.halves ? 2 : 1));
-    return Quantity::fromMilli(qint64(steps) * (material.halves ? 500 : 1000));
+    return Quantity::fromThousandths(qint64(steps) * (material.halves ? 500 : 1000));
 }
 
 Quantity step(const Material& material) {
-    return Quantity::fromMilli(material.halves ? 500 : 1000);
+    return Quantity::fromThousandths(material.halves ? 500 : 1000);
 }
 
 struct Generation {
@@ -517,7 +517,7 @@ struct Generation {
             row.sOutQty = Quantity();
             row.soQty = Quantity();
             const Quantity available = row.bbQty + inQty;
-            row.saleQty = Quantity::fromMilli(available.milli() / 1000 * random.between(30, 90) / 100 * 1000);
+            row.saleQty = Quantity::fromThousandths(available.wholePart() * random.between(30, 90) / 100 * 1000);
             row.adjustQty = flag == QLatin1String("A") ? Quantity(random.between(-3, 3)) : Quantity();
             row.scQty = available - row.saleQty - row.scrapQty + row.adjustQty;
             row.fileDate = reportTime;
@@ -537,7 +537,7 @@ struct Generation {
                 inQty = inQty - scrap;
             }
             StockRow stock = stockRow(row.matName, QStringLiteral("D"), inQty, &material);
-            if (scrap.milli()) {
+            if (!scrap.isZero()) {
                 stock.scrapQty = scrap;
                 stock.scQty = stock.scQty - scrap;
                 stock.remark = QStringLiteral("運送破損");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quantity.h"
+#include "common/Quantity.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "summary/Quantity.h"
+#include "common/Quantity.h"
 
 #include "platform/core/Failure.h"
 
