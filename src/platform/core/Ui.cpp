@@ -87,7 +87,9 @@ void DesktopUi::endProcess() { std::_Exit(0); }
 
 QString DesktopUi::saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                 const QString& suggestedPath) {
-    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
+    // The caller replaces an existing file of the chosen name without asking again.
+    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 bool DesktopUi::choosePrinter(QWidget* parent, QPrinter& printer) {
