@@ -117,6 +117,8 @@ void PrintJob::ResetPage(std::optional<int> pvFGCols) {
     } catch (const std::exception&) {
         WriteErrLogQuiet(QStringLiteral("frmPrint_ResetPage"));
     }
+    if (afterReset)
+        afterReset();
 }
 
 void PrintJob::AddFGLine(const QString& pvLine) {

@@ -79,6 +79,9 @@ public:
     void ResetPage(std::optional<int> pvFGCols = std::nullopt);
     // Whether the last ResetPage asked for export (the preview shows the two export buttons).
     bool exportEnabled() const { return exportEnabled_; }
+    // Runs after every ResetPage: the preview window that shows the job puts page 1 on view and
+    // shows or hides its export buttons.
+    std::function<void()> afterReset;
 
     // Appends one line to the export table, cut into cells at the column separator of the current
     // table separators; one row separator at its very end is dropped. Fields beyond the column

@@ -143,6 +143,12 @@ frmPrint::frmPrint()
     view_ = new page::PageView(this);
     view_->setObjectName(QStringLiteral("vsp"));
     view_->setDocument(&job_->document());
+    // The window's part of every reset of its job, whoever resets it.
+    job_->afterReset = [this] {
+        view_->setPageOnView(1);
+        restoreViewSettings();
+        syncWithJob();
+    };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -188,12 +194,7 @@ bool frmPrint::isFullView() const {
     return view_->isFullView();
 }
 
-void frmPrint::ResetPage(std::optional<int> pvFGCols) {
-    job_->ResetPage(pvFGCols);
-    view_->setPageOnView(1);
-    restoreViewSettings();
-    syncWithJob();
-}
+void frmPrint::ResetPage(std::optional<int> pvFGCols) { job_->ResetPage(pvFGCols); }
 
 void frmPrint::syncWithJob() {
     cmdSaveDoc->setVisible(job_->exportEnabled());

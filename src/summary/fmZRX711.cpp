@@ -650,11 +650,8 @@ ReportContext fmZRX711::reportContext() {
     ctx.fgTmp = fgTmp;
     ctx.statusLine = [this](const QString& text) { DispElaMsg(elaMsg, text); };
     ctx.setMainEnabled = [this](bool enabled) { setEnabled(enabled); };
-    ctx.loadPreview = []() -> PrintJob& {
-        frmPrint& preview = frmPrint::Load();
-        preview.ResetPage();
-        return preview.job();
-    };
+    // Loading the preview leaves an open one as it is; the report's own ResetPage renews it.
+    ctx.loadPreview = []() -> PrintJob& { return frmPrint::Load().job(); };
     ctx.showPreview = [](PrintJob&, PreviewShow how) {
         frmPrint::Load().showPreview(how == PreviewShow::Modal);
     };

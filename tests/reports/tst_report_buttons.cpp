@@ -5,6 +5,7 @@
 #include "ReportFixture.h"
 
 #include "common/Globals.h"
+#include "platform/flexgrid/ElasticPanel.h"
 #include "platform/flexgrid/FlexGrid.h"
 #include "preview/frmPrint.h"
 #include "summary/fmZRX711.h"
@@ -144,6 +145,26 @@ private Q_SLOTS:
         QCOMPARE(exportLines(preview->job().fgList()), lines);
         QVERIFY(preview->job().document().pageCount() >= 1);
         QVERIFY(ui_->boxes.isEmpty());
+    }
+
+    // A refused report leaves the open preview of the report before it as it was.
+    void refusedReportKeepsTheOpenPreview() {
+        QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("cmdPrintB")), Qt::LeftButton);
+        frmPrint* preview = frmPrint::instance();
+        QVERIFY(preview && preview->isVisible());
+        const QStringList before = exportLines(preview->job().fgList());
+        QCOMPARE(before.size(), 7);
+
+        GridModel& stores = *window_->fgStore->grid();
+        for (int row = 1; row < stores.rows(); ++row)
+            stores.setRowSelected(row, true); // 14 stores: too many for report D
+        QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("cmdPrintD")), Qt::LeftButton);
+
+        QCOMPARE(window_->elaMsg->caption(), QStringLiteral("所選擇的分店過多，請重新選擇"));
+        QVERIFY(preview->isVisible());
+        QCOMPARE(exportLines(preview->job().fgList()), before);
+        QVERIFY(preview->cmdSaveDoc->isVisible());
+        QVERIFY(window_->isEnabled());
     }
 
 private:
