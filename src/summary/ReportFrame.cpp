@@ -139,9 +139,18 @@ QString ReportRun::materialQuery() const {
            materialConditions() + QStringLiteral(" order by mattype , matno ");
 }
 
+void ReportRun::startReportDocument(PrintJob& job) {
+    page::PageBuilder& vsp = job.vsp();
+    vsp.setFontName(QStringLiteral("新細明體"));
+    vsp.startDocument();
+    vsp.setTableSeparators(QStringLiteral("|;"));
+}
+
 void ReportRun::headingBlock(PrintJob& job, const QString& title, const QString& dateLabel,
                              const QString& dateJoin) {
     page::PageBuilder& vsp = job.vsp();
+    vsp.setTextAlign(6);
+    vsp.setFontSize(12);
     job.AddFGLine(title);
     const QString range = beginText() + dateJoin + endText();
     vsp.paragraph(dateLabel + range);

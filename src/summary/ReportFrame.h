@@ -97,9 +97,12 @@ public:
     // The type and number conditions every material query carries.
     QString materialConditions() const;
 
-    // The heading block of the store-column reports: the title line exported only, then the date
-    // line (label + begin + separator + end) and the store line, printed and exported, then 200
-    // twips down, alignment 7 and 10 pt for the table.
+    // Starts the report's document in the report font, with the table separators "|;".
+    void startReportDocument(PrintJob& job);
+
+    // The heading block of the store-column reports, in alignment 6 and 12 pt: the title line
+    // exported only, then the date line (label + begin + separator + end) and the store line,
+    // printed and exported, then 200 twips down, alignment 7 and 10 pt for the table.
     void headingBlock(PrintJob& job, const QString& title, const QString& dateLabel, const QString& dateJoin);
 
     // Store-column reports (A, B, D): the format and heading text of the column header.

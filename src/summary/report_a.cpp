@@ -62,10 +62,7 @@ ReportOutcome RunReportA(ReportContext& ctx) {
         if (!run.applyStoreLimit(job))
             return ReportOutcome::Refused;
 
-        vsp.setFontName(QStringLiteral("新細明體"));
-        vsp.startDocument();
-        vsp.setTextAlign(6);
-        vsp.setFontSize(12);
+        run.startReportDocument(job);
         run.headingBlock(job, QStringLiteral("分店訂貨統計表"), QStringLiteral("訂貨日期："),
                          QStringLiteral("~"));
         run.printStoreHeading(job);

@@ -26,12 +26,7 @@ ReportOutcome RunReportB(ReportContext& ctx) {
         // Two export columns more than a line has.
         job.ResetPage(run.storeCount() + 6);
 
-        page::PageBuilder& vsp = job.vsp();
-        vsp.setFontName(QStringLiteral("新細明體"));
-        vsp.startDocument();
-        vsp.setTableSeparators(QStringLiteral("|;"));
-        vsp.setTextAlign(6);
-        vsp.setFontSize(12);
+        run.startReportDocument(job);
         run.headingBlock(job, QStringLiteral("分店配送統計表"), QStringLiteral("配送日期："),
                          QStringLiteral("-"));
         // The column header is printed but not exported.
@@ -42,7 +37,7 @@ ReportOutcome RunReportB(ReportContext& ctx) {
             return run.refuse(reports::kMsgNoMaterial);
         run.materialLines(job, *materials, QStringLiteral(" From MATORDER"), filter, false);
 
-        vsp.endDocument();
+        job.vsp().endDocument();
         run.showPreview(job, PreviewShow::Modeless);
         return ReportOutcome::Shown;
     } catch (const std::exception&) {

@@ -181,12 +181,10 @@ ReportOutcome RunReportC(ReportContext& ctx) {
         // Always portrait, whatever the number of stores.
         job.vsp().setOrientation(0);
         job.ResetPage(8);
-        page::PageBuilder& vsp = job.vsp();
-        vsp.setFontName(QStringLiteral("新細明體"));
-        vsp.startDocument();
-        vsp.setTableSeparators(QStringLiteral("|;"));
+        run.startReportDocument(job);
         job.AddFGLine(QStringLiteral("分店配送差異表"));
 
+        page::PageBuilder& vsp = job.vsp();
         const GridModel& stores = *ctx.fgStore;
         bool first = true;
         for (int row = 1; row < stores.rows(); ++row) {

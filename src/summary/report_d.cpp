@@ -26,12 +26,7 @@ ReportOutcome RunReportD(ReportContext& ctx) {
             return ReportOutcome::Refused;
         job.ResetPage(run.storeCount() + 5);
 
-        page::PageBuilder& vsp = job.vsp();
-        vsp.setFontName(QStringLiteral("新細明體"));
-        vsp.startDocument();
-        vsp.setTableSeparators(QStringLiteral("|;"));
-        vsp.setTextAlign(6);
-        vsp.setFontSize(12);
+        run.startReportDocument(job);
         // The export table's title line is that of Report A; the page title says 檢查表.
         run.headingBlock(job, QStringLiteral("分店訂貨統計表"), QStringLiteral("訂貨日期："),
                          QStringLiteral("~"));
@@ -46,7 +41,7 @@ ReportOutcome RunReportD(ReportContext& ctx) {
         // Every material gets its line; one nobody ordered shows 0 throughout.
         run.materialLines(job, *materials, QStringLiteral(" From MATorder"), filter, true);
 
-        vsp.endDocument();
+        job.vsp().endDocument();
         run.showPreview(job, PreviewShow::Modal);
         return ReportOutcome::Shown;
     } catch (const std::exception&) {
